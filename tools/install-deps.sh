@@ -3,16 +3,19 @@
 # Idempotent: asks apt only for what is missing. Run as root (or with sudo).
 #   tools/install-deps.sh          packages to build and play
 #   tools/install-deps.sh --test   also what the tests need (X server, sanitizers, fuzzing)
+#   tools/install-deps.sh --bench  what the benchmark compares against
 set -eu
 
 build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
        libwxgtk3.2-dev libsdl2-dev xdg-utils fonts-dejavu-core"
 test="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool
       imagemagick x11-utils clang libclang-rt-14-dev python3 desktop-file-utils
-      appstream dpkg-dev binutils-mingw-w64-x86-64 cpp"
+      appstream dpkg-dev binutils-mingw-w64-x86-64 cpp libgdk-pixbuf-2.0-dev"
+bench="libgdk-pixbuf-2.0-dev libvips-tools"
 
 wanted=$build
 [ "${1:-}" = "--test" ] && wanted="$build $test"
+[ "${1:-}" = "--bench" ] && wanted="$bench"
 
 missing=""
 for p in $wanted; do
