@@ -1,6 +1,8 @@
 // The farewell window and its countdown loop.
 #include "farewell/farewell.h"
 
+#include <cctype>
+
 #include "game/board_view.h"
 #include "game/flow.h"
 #include "media/assets.h"
@@ -30,12 +32,20 @@ void load_builtin_image(int number, const ByteBlock& block) {
     if (auto picture = decode_picture(block.bytes())) put_image(number, std::move(*picture));
 }
 
-// The program file's name without its directory and without its last four
-// characters (the extension on the system this was first made for).
+bool ends_in_exe(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".exe";
+}
+
+// The program file's name without its directory, and without ".exe" where it
+// ends in it (a Windows program file); elsewhere the name is kept whole, as a
+// Linux program file has no extension to drop.
 std::string item_of(const std::string& executable_path) {
     const size_t slash = executable_path.find_last_of("\\/");
     std::string name = slash == std::string::npos ? executable_path : executable_path.substr(slash + 1);
-    return name.size() <= 4 ? "" : name.substr(0, name.size() - 4);
+    return ends_in_exe(name) ? name.substr(0, name.size() - 4) : name;
 }
 
 // The difference of two 32-bit tick counts read as signed: a wrap changes nothing.

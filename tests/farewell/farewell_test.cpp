@@ -160,10 +160,10 @@ TEST_F(FarewellTest, ClicksAndKeysEndTheRunAtOnce) {
         {"logo clicked at its place", [] { headless::click(FAREWELL_WINDOW, 68, 88, AT); }, {HOME_PAGE}, AT},
         {"link pressed", [] { press(MAKER_LINK, AT); }, {HOME_PAGE}, AT},
         {"link clicked at its place", [] { headless::click(FAREWELL_WINDOW, 150, 140, AT); }, {HOME_PAGE}, AT},
-        {"Donate pressed", [] { press(DONATE_BUTTON, AT); }, {donation_page("tess")}, AT},
+        {"Donate pressed", [] { press(DONATE_BUTTON, AT); }, {donation_page("tessaroo")}, AT},
         {"Donate clicked at its place",
          [] { headless::click(FAREWELL_WINDOW, 68, 195, AT); },
-         {donation_page("tess")},
+         {donation_page("tessaroo")},
          AT},
         // Arrives after the limit, before the pass that would notice it.
         {"logo pressed just after 30 s", [] { press(LOGO_BUTTON, LIMIT_MS + 50); }, {HOME_PAGE}, LIMIT_MS + 50},
@@ -195,21 +195,24 @@ TEST_F(FarewellTest, ClicksAndKeysEndTheRunAtOnce) {
     }
 }
 
-// The item name is the program file's name less its last four characters,
-// percent-encoded but for RFC 3986's unreserved characters.
+// The item name is the program file's name, less ".exe" (in any case) at its
+// end, percent-encoded but for RFC 3986's unreserved characters.
 TEST_F(FarewellTest, DonationAddressCarriesTheProgramFileName) {
     const std::vector<std::pair<std::string, std::string>> items = {
-        {"/usr/games/tessaroo", "tess"},
+        {"/usr/games/tessaroo", "tessaroo"},
         {"C:\\Games\\Tessaroo.exe", "Tessaroo"},
-        {"tessaroo.exe", "tessaroo"},
+        {"C:\\GAMES\\GAME.EXE", "GAME"},
+        {"/opt/Tessaroo.ExE", "Tessaroo"},
+        {"/usr/bin/a.exe", "a"},
+        {"/usr/bin/.exe", ""},
+        {"/usr/bin/abc", "abc"},
+        {"/usr/bin/abcd", "abcd"},
+        {"/usr/bin/x.exe.bak", "x.exe.bak"},
+        {"C:\\a.ex", "a.ex"},
         {"/opt/Corner Games/Tile & Co #1?100%.exe", "Tile%20%26%20Co%20%231%3F100%25"},
         {"C:\\Games/sub\\my-game_v1.2~b.exe", "my-game_v1.2~b"},
         {"/usr/bin/a+b=c;d:e@f,g!$'()*[].exe", "a%2Bb%3Dc%3Bd%3Ae%40f%2Cg%21%24%27%28%29%2A%5B%5D"},
-        {"/usr/bin/P\xC3\xA9zzle.bin", "P%C3%A9zzle"},
-        {"/usr/bin/a.exe", "a"},
-        {"/usr/bin/abcd", ""},
-        {"C:\\a.ex", ""},
-        {"/usr/bin/x", ""},
+        {"/usr/bin/P\xC3\xA9zzle.bin", "P%C3%A9zzle.bin"},
         {"/usr/bin/", ""},
         {"", ""},
     };
