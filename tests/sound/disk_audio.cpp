@@ -100,6 +100,11 @@ bool wait_for_output(const std::string& path, uintmax_t from, uintmax_t bytes) {
     return true;
 }
 
+bool wait_for_silence(const std::string& path) {
+    constexpr uintmax_t SILENT_BUFFERS_BYTES = 4 * 256 * 2;
+    return wait_for_output(path, 0, SILENT_BUFFERS_BYTES);
+}
+
 std::vector<int16_t> read_s16(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};

@@ -23,6 +23,10 @@ uintmax_t written_bytes(const std::string& path);
 // may still hold unwritten in its file buffer. False after a few seconds.
 bool wait_for_output(const std::string& path, uintmax_t from, uintmax_t bytes);
 
+// Waits until the driver has written silence (some device buffers' worth), so
+// that a play which follows is heard after silence. False after a few seconds.
+bool wait_for_silence(const std::string& path);
+
 // The file as native 16-bit samples.
 std::vector<int16_t> read_s16(const std::string& path);
 

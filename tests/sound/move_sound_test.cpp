@@ -47,7 +47,7 @@ struct MoveSoundTest : testing::Test {
 TEST_F(MoveSoundTest, OnePlayWritesTheWholeClickBetweenSilences) {
     const std::string path = use_disk_driver();
     init_move_sound();
-    pause_ms(20);
+    ASSERT_TRUE(wait_for_silence(path));
     const uintmax_t before = written_bytes(path);
     play_move_sound();
     ASSERT_TRUE(wait_for_output(path, before, AFTER_PLAY_BYTES));
@@ -58,7 +58,7 @@ TEST_F(MoveSoundTest, OnePlayWritesTheWholeClickBetweenSilences) {
 TEST_F(MoveSoundTest, FourPlaysInARowAreHeardAsOneClick) {
     const std::string path = use_disk_driver();
     init_move_sound();
-    pause_ms(20);
+    ASSERT_TRUE(wait_for_silence(path));
     const uintmax_t before = written_bytes(path);
     for (int i = 0; i < 4; ++i) play_move_sound();
     ASSERT_TRUE(wait_for_output(path, before, AFTER_PLAY_BYTES));
@@ -74,7 +74,7 @@ TEST_F(MoveSoundTest, FourPlaysInARowAreHeardAsOneClick) {
 TEST_F(MoveSoundTest, APlayCutsOffTheClickAndRestartsIt) {
     const std::string path = use_disk_driver(20);
     init_move_sound();
-    pause_ms(30);
+    ASSERT_TRUE(wait_for_silence(path));
     const uintmax_t before = written_bytes(path);
     play_move_sound();
     pause_ms(45);

@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -70,7 +68,7 @@ TEST_F(SoundOutputTest, ALoadReplacesTheSoundAndConvertsItToTheDevice) {
     constexpr size_t FRAMES = 441;      // 20 ms
     const Bytes quarter_level(FRAMES * 2, 0xA0);   // 128 + 32: a quarter of full scale
     ASSERT_TRUE(load_sound(5, pcm_wav(pcm_format(2, 22050, 8), quarter_level)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(wait_for_silence(path));
     const uintmax_t before = written_bytes(path);
     ASSERT_TRUE(play_sound(5));
     ASSERT_TRUE(wait_for_output(path, before, FRAMES * 4 + 4096));
