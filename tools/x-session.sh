@@ -1,30 +1,72 @@
 #!/bin/sh
-# Runs a command inside a private X server (Xvfb) with a window manager (openbox),
-# both stopped afterwards; the command's exit code is returned.
-#   tools/x-session.sh COMMAND [ARGS...]
+# Runs a command inside a private X server (Xvfb) with a window manager, both
+# stopped afterwards, also when interrupted; the command's exit code is returned.
+#   tools/x-session.sh [--wm openbox|metacity|xfwm4|i3|none] COMMAND [ARGS...]
+# openbox is the default. xfwm4 runs in a D-Bus session of its own.
 set -u
+
+wm=openbox
+if [ "${1:-}" = "--wm" ]; then
+    wm=$2
+    shift 2
+fi
+
+xvfb="" manager="" bus="" command=""
+stop_session() {
+    for pid in $command $manager $bus $xvfb; do kill "$pid" 2>/dev/null; done
+    for pid in $command $manager $bus $xvfb; do
+        for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null
+    done
+}
+trap 'stop_session; exit 130' INT
+trap 'stop_session; exit 143' TERM HUP
 
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     [ -s "$display_file" ] && break
     sleep 0.05
 done
 DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
 export DISPLAY GDK_GL=disable GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-openbox >/dev/null 2>&1 &
-openbox=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-done
 
-"$@"
+wm_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+case $wm in
+none) ;;
+xfwm4)
+    # xfwm4 asks D-Bus for its settings; it gets a private bus of its own.
+    eval "$(dbus-launch --sh-syntax)"
+    bus=$DBUS_SESSION_BUS_PID
+    xfwm4 >/dev/null 2>&1 &
+    manager=$! ;;
+i3)
+    config=$(mktemp)
+    printf 'font pango:DejaVu Sans 8\n' >"$config"
+    i3 -c "$config" >/dev/null 2>&1 &
+    manager=$! ;;
+*)
+    "$wm" >/dev/null 2>&1 &
+    manager=$! ;;
+esac
+if [ -n "$manager" ]; then
+    for _ in $(seq 200); do
+        wm_ready && break
+        sleep 0.05
+    done
+fi
+
+# In the background so that a trap can run while it goes on; stopped with the session.
+"$@" &
+command=$!
+wait "$command"
 status=$?
+command=""
 
-kill "$openbox" 2>/dev/null
-kill "$xvfb" 2>/dev/null
-wait 2>/dev/null
+stop_session
 exit $status
