@@ -20,17 +20,30 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/core.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/file_filter.h"
+#include "platform/wx/window_manager.h"
+#include "platform/clock.h"
 
 namespace {
 
+// wxWidgets owns every native widget: a frame deletes its canvas, the canvas
+// deletes the system's views on it, and a frame deletes the frames that float on
+// it (the farewell window over the main window after a win). So the backend holds
+// widgets only by weak reference, which wx clears when it deletes the widget:
+// whatever order the windows close in, nothing is destroyed twice or touched
+// after wx has deleted it.
 struct NativeWindow {
-    wxFrame* frame = nullptr;
-    wxPanel* canvas = nullptr;  // shows the framebuffer; parent of the system's views
+    wxWeakRef<wxFrame> frame;
+    wxWeakRef<wxPanel> canvas;  // shows the framebuffer; parent of the system's views
+};
+
+struct NativeView {
+    wxWeakRef<wxWindow> widget;
 };
 
 std::deque<Message> inbox;
@@ -40,6 +53,22 @@ Colour face;
 
 NativeWindow* native_of(const WindowRecord& window) {
     return static_cast<NativeWindow*>(window.native);
+}
+
+// The window's frame while wx has not deleted it; null otherwise.
+wxFrame* frame_of(const WindowRecord& window) {
+    const NativeWindow* native = native_of(window);
+    return native ? native->frame.get() : nullptr;
+}
+
+wxPanel* canvas_of(const WindowRecord& window) {
+    const NativeWindow* native = native_of(window);
+    return native ? native->canvas.get() : nullptr;
+}
+
+wxWindow* widget_of(const ViewRecord& view) {
+    const auto* native = static_cast<const NativeView*>(view.native);
+    return native ? native->widget.get() : nullptr;
 }
 
 Message message_of(MessageKind kind, int window) {
@@ -141,38 +170,60 @@ wxPoint centred_corner(wxSize client, wxSize decorations) {
     return {screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2};
 }
 
-// Dispatches native events until the condition holds or the time is up.
+// How long a window waits for the window system to confirm one step of its
+// opening (mapped, sized, framed, moved, painted) before it goes on without it.
+// Every wait ends as soon as its event arrives; this is the one fallback, for a
+// window manager that announces something and never does it, and it is long
+// enough for a busy machine.
+constexpr int CONFIRMATION_PATIENCE_MS = 1000;
+
+// Dispatches native events until the condition holds or the patience runs out.
 template <typename Condition>
-void dispatch_until(Condition condition, int milliseconds = 500) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition() && std::chrono::steady_clock::now() < give_up) {
+bool dispatch_until(Condition condition) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONFIRMATION_PATIENCE_MS);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= give_up) return false;
         event_loop->DispatchTimeout(5);
         wxTheApp->ProcessPendingEvents();
     }
+    return true;
 }
 
-// A fixed-size frame is first mapped at the size GTK asks of its contents; the
-// size is given again once it is mapped. On X11 the window manager frames the
-// window a little later (slower still on a busy machine), and a window placed
-// before that is shifted by the frame's size: so the window is centred once it
-// is framed, with the frame's real size, and moved until its client area is
-// where it belongs. Elsewhere the compositor places windows itself.
-void settle_size_and_centre(wxFrame* frame, wxSize client, bool framed) {
+wxSize decorations_of(const wxFrame* frame) { return frame->GetSize() - frame->GetClientSize(); }
+
+// The frame's size: a fixed-size frame is first mapped at the size GTK asks of
+// its contents, so the size is given again once it is on the screen.
+void settle_size(wxFrame* frame, wxSize client, bool framed) {
     dispatch_until([&] { return frame->IsShownOnScreen(); });
     if (framed)
         frame->SetClientSize(client);
     else
         frame->SetSize(client);
     dispatch_until([&] { return frame->GetClientSize() == client; });
-    if (wxGetDisplayInfo().type != wxDisplayX11) return;
-    if (framed) dispatch_until([&] { return frame->GetSize().y > frame->GetClientSize().y; }, 3000);
-    const wxSize decorations = frame->GetSize() - frame->GetClientSize();
+}
+
+// A window manager that reports its frames does so when it has framed the
+// window; wx then counts the frame in the window's size. Until then the
+// window's outer size is unknown, and a window centred by its client size alone
+// would sit low and to the right by the frame's size.
+void wait_until_framed(wxFrame* frame, bool framed) {
+    if (framed && window_manager() == WindowManager::REPORTS_FRAMES)
+        dispatch_until([&] { return decorations_of(frame).y > 0; });
+}
+
+// Moves the frame until its client area lands where centring by the outer size
+// puts it (the first move can be overridden by a window manager's own placement).
+// Where the system places windows itself, the window stays where it was put.
+void centre_on_screen(wxFrame* frame, wxSize client) {
+    if (window_manager() == WindowManager::PLACES_WINDOWS) return;
+    const wxSize decorations = decorations_of(frame);
     const wxPoint corner = centred_corner(client, decorations);
     const wxPoint client_origin = corner + wxSize(decorations.x / 2, decorations.y - decorations.x / 2);
-    for (int attempt = 0; attempt < 4 && frame->ClientToScreen(wxPoint()) != client_origin; ++attempt) {
-        frame->Move(corner + wxSize(0, 1));
+    const auto placed = [&] { return frame->ClientToScreen(wxPoint()) == client_origin; };
+    for (int attempt = 0; attempt < 3 && !placed(); ++attempt) {
+        frame->Move(corner + wxSize(0, 1));  // wx drops a move to where it thinks the frame is
         frame->Move(corner);
-        dispatch_until([&] { return frame->ClientToScreen(wxPoint()) == client_origin; });
+        dispatch_until(placed);
     }
 }
 
@@ -185,13 +236,13 @@ void wait_until_painted(int window) {
 
 wxFrame* front_frame() {
     for (WindowRecord* window : all_windows())
-        if (native_of(*window)->frame->IsActive()) return native_of(*window)->frame;
+        if (wxFrame* frame = frame_of(*window); frame && frame->IsActive()) return frame;
     return nullptr;
 }
 
 wxFrame* owner_for_new_window() {
     WindowRecord* main_window = find_window(0);
-    return main_window ? native_of(*main_window)->frame : nullptr;
+    return main_window ? frame_of(*main_window) : nullptr;
 }
 
 wxRect rect_of(Rect r) { return wxRect(r.x, r.y, r.width, r.height); }
@@ -367,42 +418,51 @@ void platform_release() {
     wxEntryCleanup();
 }
 
+// Opens as a player expects: centred where the window manager allows it, and
+// painted before this returns, since the game may pause next. Each step waits
+// for the window system's own word that it is done (see dispatch_until).
 bool backend_open_window(WindowRecord& window) {
     if (!event_loop) return false;
     const bool framed = window.style == WindowStyle::FRAMED;
     const long style = framed ? (wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU)
                               : (wxBORDER_NONE | wxFRAME_NO_TASKBAR |
                                  (owner_for_new_window() ? wxFRAME_FLOAT_ON_PARENT : 0));
+    const wxSize client(window.width, window.height);
+    auto* frame = new wxFrame(framed ? nullptr : owner_for_new_window(), wxID_ANY,
+                              wxString::FromUTF8(window.title), wxDefaultPosition, client, style);
+    auto* canvas = new wxPanel(frame, wxID_ANY, wxDefaultPosition, client, wxTAB_TRAVERSAL);
+    canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    canvas->SetBackgroundColour(wxColour(face.red, face.green, face.blue));
+    if (framed) frame->SetClientSize(client);
     auto* native = new NativeWindow;
-    native->frame = new wxFrame(framed ? nullptr : owner_for_new_window(), wxID_ANY,
-                                wxString::FromUTF8(window.title), wxDefaultPosition,
-                                wxSize(window.width, window.height), style);
-    native->canvas = new wxPanel(native->frame, wxID_ANY, wxDefaultPosition,
-                                 wxSize(window.width, window.height), wxTAB_TRAVERSAL);
-    native->canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    native->canvas->SetBackgroundColour(wxColour(face.red, face.green, face.blue));
-    if (framed) native->frame->SetClientSize(window.width, window.height);
+    native->frame = frame;
+    native->canvas = canvas;
     window.native = native;
     bind_input(window.number, *native);
-    const wxSize client(window.width, window.height);
-    native->frame->Move(centred_corner(client, wxSize()));
-    native->frame->Show();
-    native->frame->Raise();
-    settle_size_and_centre(native->frame, client, framed);
-    native->canvas->Refresh(false);
-    native->canvas->Update();
+    frame->Move(centred_corner(client, decorations_of(frame)));
+    frame->Show();
+    frame->Raise();
+    wait_until_framed(frame, framed);
+    settle_size(frame, client, framed);
+    centre_on_screen(frame, client);
+    canvas->Refresh(false);
+    canvas->Update();
     wait_until_painted(window.number);
-    native->canvas->SetFocus();
-    const wxRect outer = native->frame->GetRect();
+    canvas->SetFocus();
+    const wxRect outer = frame->GetRect();
     window.outer = {outer.x, outer.y, outer.width, outer.height};
     return true;
 }
 
+// Destroying a frame that wx has already deleted (with the frame it floated
+// on) is skipped; the frame's canvas and views go with it.
 void backend_close_window(WindowRecord& window) {
-    NativeWindow* native = native_of(window);
+    auto* native = native_of(window);
     if (!native) return;
-    native->frame->Hide();
-    native->frame->Destroy();
+    if (wxFrame* frame = native->frame.get()) {
+        frame->Hide();
+        frame->Destroy();
+    }
     delete native;
     window.native = nullptr;
     painted_windows.erase(window.number);
@@ -410,25 +470,26 @@ void backend_close_window(WindowRecord& window) {
 }
 
 void backend_resize_client(WindowRecord& window) {
-    if (NativeWindow* native = native_of(window)) {
-        native->frame->SetClientSize(window.width, window.height);
-        native->canvas->SetSize(window.width, window.height);
-    }
+    wxFrame* frame = frame_of(window);
+    wxPanel* canvas = canvas_of(window);
+    if (!frame || !canvas) return;
+    frame->SetClientSize(window.width, window.height);
+    canvas->SetSize(window.width, window.height);
 }
 
 void backend_set_visible(WindowRecord& window, bool visible) {
-    NativeWindow* native = native_of(window);
-    if (!native) return;
+    wxFrame* frame = frame_of(window);
+    if (!frame) return;
     painted_windows.erase(window.number);
-    native->frame->Show(visible);
+    frame->Show(visible);
     if (!visible) return;
-    native->frame->Raise();
+    frame->Raise();
     wait_until_painted(window.number);
 }
 
 void backend_set_icon(WindowRecord& window) {
-    NativeWindow* native = native_of(window);
-    if (!native || !window.icon) return;
+    wxFrame* frame = frame_of(window);
+    if (!frame || !window.icon) return;
     const Image& icon = *window.icon;
     wxImage image(icon.width, icon.height, false);
     if (icon.depth == 32) image.InitAlpha();
@@ -439,22 +500,26 @@ void backend_set_icon(WindowRecord& window) {
     }
     wxIcon native_icon;
     native_icon.CopyFromBitmap(wxBitmap(image));
-    native->frame->SetIcon(native_icon);
+    frame->SetIcon(native_icon);
 }
 
 void backend_present(WindowRecord& window, Rect area) {
-    NativeWindow* native = native_of(window);
-    if (!native) return;
-    native->canvas->RefreshRect(rect_of(area), false);
-    native->canvas->Update();
+    wxPanel* canvas = canvas_of(window);
+    if (!canvas) return;
+    canvas->RefreshRect(rect_of(area), false);
+    canvas->Update();
 }
 
 void backend_create_view(WindowRecord& window, ViewRecord& view) {
-    if (NativeWindow* native = native_of(window)) view.native = make_system_view(native->canvas, view);
+    wxPanel* canvas = canvas_of(window);
+    if (!canvas) return;
+    auto* native = new NativeView;
+    native->widget = make_system_view(canvas, view);
+    view.native = native;
 }
 
 void backend_update_view(ViewRecord& view) {
-    auto* widget = static_cast<wxWindow*>(view.native);
+    wxWindow* widget = widget_of(view);
     if (!widget) return;
     widget->SetPosition(wxPoint(view.place.x, view.place.y));
     if (view.kind == ViewKind::TEXT) {
@@ -465,8 +530,10 @@ void backend_update_view(ViewRecord& view) {
     }
 }
 
+// A view whose window wx has already deleted is gone with it: only the record goes.
 void backend_destroy_view(ViewRecord& view) {
-    if (auto* widget = static_cast<wxWindow*>(view.native)) widget->Destroy();
+    if (wxWindow* widget = widget_of(view)) widget->Destroy();
+    delete static_cast<NativeView*>(view.native);
     view.native = nullptr;
 }
 
@@ -491,6 +558,23 @@ Message backend_next_message(int timeout_ms) {
         }
         dispatch_one(slice);
         if (!inbox.empty()) return take_inbox();
+    }
+}
+
+// A pause takes no event of the game's: input that arrives meanwhile waits in
+// the inbox. The window system's own work goes on, so what was drawn before
+// the pause reaches the screen, and windows shown again repaint, even where
+// the window manager holds a window's painting until it hears back from it.
+void pause_ms(int milliseconds) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now());
+        if (left.count() <= 0) return;
+        if (event_loop)
+            dispatch_one(int(left.count()));
+        else
+            std::this_thread::sleep_for(left);
     }
 }
 
