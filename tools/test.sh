@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds and runs every test: the unit and whole-run tests in the default and the
-# sanitizer (AddressSanitizer + UBSan) builds, and the end-to-end tests of the real
-# game under a private X server. Installs missing Debian packages first (as root).
+# Builds and runs every test: the unit and whole-run tests, and the end-to-end
+# journeys of the real game under a private X server, in the default and in the
+# sanitizer (AddressSanitizer + UBSan) build; the packaging tests on the default
+# build; then each fuzz target for 30 seconds. Installs missing Debian packages
+# first (as root).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -12,7 +14,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 tools/x-session.sh ctest --preset default -j "$jobs"
 
+# The packages are made from the default build; the sanitizer build plays the
+# same journeys, so that a use-after-free fails a test even where it does not crash.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" -LE e2e
+tools/x-session.sh ctest --preset asan -j "$jobs" -LE packaging
 tools/fuzz.sh 30

@@ -2,7 +2,8 @@
 # Runs a command inside a private X server (Xvfb) with a window manager, both
 # stopped afterwards, also when interrupted; the command's exit code is returned.
 #   tools/x-session.sh [--wm openbox|metacity|xfwm4|i3|none] COMMAND [ARGS...]
-# openbox is the default. xfwm4 runs in a D-Bus session of its own.
+# openbox is the default (the tests also use metacity and none); xfwm4 (run in
+# a D-Bus session of its own, needs dbus-x11) and i3 are there to measure by hand.
 set -u
 
 wm=openbox

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real binaries on an X server with a window manager,
-driven like a player with xdotool and checked by screenshots.
+played like a person with xdotool and checked by screenshots, exit codes and
+what is left running.
 
 Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
 TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR. Usage:
@@ -8,134 +9,37 @@ TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR. Usage:
 """
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from board import (BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
+                   solve, tile_of, write_png)
+from desktop import (Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
+                     client_geometry, close_to, find_window, frame_extents, key,
+                     processes_mentioning, processes_running, screen_size, wait_for,
+                     window_gone, xdotool)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
 PROBE = os.environ.get("TESSAROO_PROBE", "")
 SOURCE = os.environ.get("TESSAROO_SOURCE_DIR", ".")
 MAIN_TITLE = "Tessaroo by www.corvenna.example"
-BLACK = (0, 0, 0)
-
-
-# ---- the screen ------------------------------------------------------------
-
-class Shot:
-    """A screenshot of the whole screen as RGB rows."""
-
-    def __init__(self):
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
-                             check=True, capture_output=True).stdout
-        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
-        self.width, self.height = int(fields.group(1)), int(fields.group(2))
-        self.data = ppm[fields.end():]
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
-
-    def mean(self, x, y, width, height):
-        """The mean colour of a rectangle, sampled every other pixel."""
-        total, count = [0, 0, 0], 0
-        for yy in range(y, y + height, 2):
-            for xx in range(x, x + width, 2):
-                p = self.pixel(xx, yy)
-                for c in range(3):
-                    total[c] += p[c]
-                count += 1
-        return tuple(t / count for t in total)
-
-
-def close_to(a, b, tolerance=12):
-    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
-
-
-def wait_for(condition, timeout, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(interval)
-    return condition()
-
-
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True,
-                          text=True).stdout.strip()
-
-
-def find_window(title, timeout=10):
-    """The id of a visible window whose title matches exactly."""
-    pattern = "^" + re.escape(title) + "$"
-    found = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", pattern), timeout)
-    return found.split()[0] if found else None
-
-
-def window_gone(title, timeout):
-    pattern = "^" + re.escape(title) + "$"
-    return wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", pattern), timeout)
-
-
-def client_geometry(window):
-    """(x, y, width, height) of a window's client area on the screen."""
-    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-    value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-    return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
-            value("Width"), value("Height"))
-
-
-def frame_extents(window):
-    """(left, right, top, bottom) that the window manager adds around the client."""
-    out = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"],
-                         capture_output=True, text=True).stdout
-    numbers = re.findall(r"\d+", out.split("=")[-1]) if "=" in out else []
-    return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
-
-
-def click(x, y, button=1, repeat=1):
-    xdotool("mousemove", "--sync", x, y)
-    xdotool("click", "--repeat", repeat, "--delay", 80, button)
-
-
-def key(*keys):
-    xdotool("key", "--delay", 50, *keys)
-
-
-# ---- pictures ----------------------------------------------------------------
-
-def square_colour(column, row):
-    return (40 + 60 * column, 40 + 80 * row, 200 - 40 * column)
-
-
-UNCUT = (250, 250, 0)
-
-
-def fixture_pixel(x, y):
-    column, row = x // 100, y // 100
-    if x % 100 >= 98 or y % 100 >= 98 or (column, row) == (3, 2):
-        return UNCUT
-    return square_colour(column, row)
-
-
-def write_png(path, width, height, pixel):
-    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y))
-                    for y in range(height))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows)))
-        f.write(chunk(b"IEND", b""))
+HOME_PAGE = "http://www.corvenna.example"
+DONATION_PAGE = ("https://www.paypal.com/xclick/business=donate%40corvenna.example"
+                 "&item_name=Donation%20for%20tessaroo"
+                 "&no_note=1&tax=0&no_shipping=1&currency_code=USD")
+FAREWELL_SIZE = (360, 295)
+# The farewell window's views, by their place in its client area.
+OK_BUTTON_AT = (185, 255)
+LOGO_AT = (68, 88)
+LINK_AT = (150, 140)
+DONATE_AT = (68, 195)
+# Process start to the built-in picture on the screen.
+FIRST_PAINT_LIMIT_S = 0.5
 
 
 def builtin_picture():
@@ -159,49 +63,311 @@ def difference_from_builtin(shot, left, top):
     return total / count
 
 
-def cells_on_screen(shot, left, top):
-    """The mean colour of each cell's square, inset from its edges."""
-    return [shot.mean(left + 100 * (c % 4) + 20, top + 100 * (c // 4) + 20, 58, 58)
-            for c in range(12)]
+def builtin_tile_colours():
+    """The mean colour of each tile's square of the built-in picture."""
+    width, _, data = builtin_picture()
+    means = []
+    for cell in range(12):
+        x0, y0 = 100 * (cell % 4) + 20, 100 * (cell // 4) + 20
+        total, count = [0, 0, 0], 0
+        for y in range(y0, y0 + 58, 2):
+            for x in range(x0, x0 + 58, 2):
+                i = (y * width + x) * 3
+                for c in range(3):
+                    total[c] += data[i + c]
+                count += 1
+        means.append(tuple(t / count for t in total))
+    return means
 
 
-def tile_of(colour):
-    """Which tile of the fixture a cell shows (11 for the black square), or None."""
-    if close_to(colour, BLACK):
-        return 11
-    for tile in range(11):
-        if close_to(colour, square_colour(tile % 4, tile // 4)):
-            return tile
-    return None
+class PlayerTest(unittest.TestCase):
+    """A test that starts the real game with a stand-in browser opener and, at
+    the end, checks the exit code and that nothing of ours is left running."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.picture = os.path.join(self.folder.name, "PHOTO.PNG")
+        write_png(self.picture, 400, 300, fixture_pixel)
+        self.opener = StandInOpener()
+        self.game = Program(GAME, path=self.opener.path())
+        self.window = find_window(MAIN_TITLE)
+        self.assertIsNotNone(self.window, "no main window")
+
+    def tearDown(self):
+        self.game.stop()
+        self.opener.cleanup()
+        self.folder.cleanup()
+
+    def assert_ends_cleanly(self, timeout=5, opened=()):
+        """Exit code 0, the addresses handed to the opener, and nothing left running."""
+        code = self.game.exit_code(timeout)
+        self.assertEqual(code, 0, "exit code {}; standard error:\n{}".format(
+            code, self.game.error_output()))
+        if opened:
+            wait_for(lambda: len(self.opener.opened()) >= len(opened), 5)
+        self.assertEqual(self.opener.opened(), list(opened))
+        left_running = lambda: (processes_running(self.game.binary) +
+                                processes_mentioning(self.opener.folder.name))
+        wait_for(lambda: not left_running(), 5)
+        self.assertEqual(left_running(), [], "left running")
+
+    def client(self):
+        return client_geometry(self.window)
+
+    def wait_for_demonstration(self):
+        """Screenshots until the whole built-in picture stays: returns whether a
+        jumbled board was seen on the way."""
+        left, top, _, _ = self.client()
+        jumbled_seen = False
+        deadline = time.monotonic() + 20
+        settled = 0
+        while time.monotonic() < deadline and settled < 3:
+            difference = difference_from_builtin(Shot(), left, top)
+            if difference > 8:
+                jumbled_seen, settled = True, 0
+            else:
+                settled += 1
+            time.sleep(0.1)
+        self.assertEqual(settled, 3, "the whole built-in picture did not come back")
+        return jumbled_seen
+
+    def open_chooser(self):
+        self.wait_for_demonstration()
+        left, top, _, _ = self.client()
+        click(left + 200, top + 150)
+        self.assertIsNotNone(find_window("Choose a picture"), "no file chooser")
+
+    def type_path(self, path):
+        key("ctrl+l")
+        xdotool("type", "--delay", 10, path)
+        key("Return")
+
+    def choose_fixture(self):
+        self.open_chooser()
+        self.type_path(self.picture)
+        self.assertIsNotNone(find_window("Puzzle Time"), "no instructions")
+        key("Return")
+        self.assertTrue(window_gone("Puzzle Time", 5))
+
+    def board_on_screen(self):
+        left, top, width, height = self.client()
+        self.assertEqual((width, height), (400, 320))
+        return [tile_of(c) for c in cells_on_screen(Shot(), left, top)]
+
+    def settled_board(self, timeout=10):
+        """The board once the scramble is over: every cell a tile, twice the same."""
+        previous = None
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            board = self.board_on_screen()
+            if None not in board and board == previous:
+                return board
+            previous = board
+            time.sleep(0.2)
+        return None
+
+    def farewell_window(self):
+        for window in self.game.windows():
+            if client_geometry(window)[2:] == FAREWELL_SIZE:
+                return window
+        return None
+
+    def wait_for_farewell(self):
+        farewell = wait_for(self.farewell_window, 5)
+        self.assertIsNotNone(farewell, "no farewell window")
+        x, y, width, height = client_geometry(farewell)
+        screen_width, screen_height = screen_size()
+        self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
+        return farewell
+
+    def win(self):
+        """Chooses the test picture, reads the jumbled board off the screen and
+        clicks the tiles home; returns the farewell window."""
+        self.choose_fixture()
+        board = self.settled_board()
+        self.assertIsNotNone(board, "the board does not show the test picture's tiles")
+        self.assertEqual(sorted(board), list(range(12)))
+        clicks = solve(board)
+        self.assertIsNotNone(clicks, "no solution for {}".format(board))
+        left, top, _, _ = self.client()
+        click_all([cell_centre(left, top, cell) for cell in clicks])
+        congratulations = find_window("Congratulations", timeout=15)
+        self.assertIsNotNone(congratulations, "not solved: the screen shows {}, expected {}".format(
+            self.board_on_screen(), after_clicks(board, clicks)))
+        key("Return")
+        self.assertTrue(window_gone("Congratulations", 5))
+        return self.wait_for_farewell()
+
+    def click_in(self, window, at):
+        x, y, _, _ = client_geometry(window)
+        click(x + at[0], y + at[1])
 
 
-# ---- running a program -------------------------------------------------------
+class GameTest(PlayerTest):
+    """Ways a run goes before or without a win."""
 
-class Program:
-    def __init__(self, binary):
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        self.process = subprocess.Popen([binary], stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True, env=env)
+    def test_demonstration_then_play_peek_and_give_up(self):
+        self.assertTrue(self.wait_for_demonstration(), "no jumbled board was seen")
+        left, top, width, height = self.client()
+        self.assertEqual((width, height), (400, 300))
+        self.assertLess(difference_from_builtin(Shot(), left, top), 4)
 
-    def line(self, timeout=10):
-        """The next line the program prints (blocking read with a watchdog)."""
-        import select
-        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
-        return self.process.stdout.readline().strip() if ready else None
+        self.choose_fixture()
+        board = self.settled_board()
+        self.assertIsNotNone(board, "the board does not show the test picture's tiles")
+        self.assertEqual(sorted(board), list(range(12)))
 
-    def exit_code(self, timeout):
+        # Slide the tile above or below the blank into it.
+        blank = board.index(BLANK)
+        mover = blank - 4 if blank >= 4 else blank + 4
+        left, top, _, _ = self.client()
+        click(*cell_centre(left, top, mover))
+        moved = wait_for(lambda: (lambda b: b if b[mover] == BLANK else None)(self.board_on_screen()), 2)
+        self.assertIsNotNone(moved, "the move did not reach the screen")
+        self.assertEqual(moved[blank], board[mover])
+
+        # A look at the whole picture: the square no tile carries shows.
+        key("ctrl+p")
+        uncut = lambda: close_to(Shot().mean(left + 320, top + 220, 58, 58), UNCUT)
+        self.assertTrue(wait_for(uncut, 1.5))
+        self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
+
+        key("Escape")
+        self.assertIsNotNone(find_window("Goodbye"))
+        key("Return")
+        self.wait_for_farewell()
+        key("Return")
+        self.assert_ends_cleanly()
+
+    def test_close_box_during_play_gives_up(self):
+        self.choose_fixture()
+        self.assertIsNotNone(self.settled_board())
+        click_close_box(self.window)
+        self.assertIsNotNone(find_window("Goodbye"), "no goodbye after the close box")
+        key("Return")
+        farewell = self.wait_for_farewell()
+        self.click_in(farewell, OK_BUTTON_AT)
+        self.assert_ends_cleanly()
+
+    def test_close_box_before_the_first_click_ends_silently(self):
+        self.wait_for_demonstration()
+        key("alt+F4")
+        self.assert_ends_cleanly()
+
+    def test_cancelled_chooser_ends_silently(self):
+        self.open_chooser()
+        key("Escape")
+        self.assert_ends_cleanly()
+        self.assertIsNone(self.farewell_window())
+
+    def test_a_file_that_is_no_picture_ends_silently(self):
+        not_a_picture = os.path.join(self.folder.name, "notes.png")
+        with open(not_a_picture, "w") as f:
+            f.write("This is a shopping list, not a picture.\n")
+        self.open_chooser()
+        self.type_path(not_a_picture)
+        self.assert_ends_cleanly()
+
+
+class WinTest(PlayerTest):
+    """A game won by clicks, then each way out of the farewell window."""
+
+    def test_return(self):
+        self.win()
+        key("Return")
+        self.assert_ends_cleanly()
+
+    def test_space(self):
+        self.win()
+        key("space")
+        self.assert_ends_cleanly()
+
+    def test_escape(self):
+        self.win()
+        key("Escape")
+        self.assert_ends_cleanly()
+
+    def test_ok_button(self):
+        self.click_in(self.win(), OK_BUTTON_AT)
+        self.assert_ends_cleanly()
+
+    def test_logo_opens_the_home_page(self):
+        self.click_in(self.win(), LOGO_AT)
+        self.assert_ends_cleanly(opened=[HOME_PAGE])
+
+    def test_link_opens_the_home_page(self):
+        self.click_in(self.win(), LINK_AT)
+        self.assert_ends_cleanly(opened=[HOME_PAGE])
+
+    def test_donate_opens_the_donation_page(self):
+        self.click_in(self.win(), DONATE_AT)
+        self.assert_ends_cleanly(opened=[DONATION_PAGE])
+
+    def test_click_on_the_main_windows_picture(self):
+        self.win()
+        left, top, _, _ = self.client()
+        click(left + 5, top + 150)  # beside the farewell window, which floats over the middle
+        self.assert_ends_cleanly()
+
+    def test_ctrl_p_in_the_main_window(self):
+        self.win()
+        activate(self.window)
+        key("ctrl+p")
+        self.assert_ends_cleanly()
+
+    def test_escape_in_the_main_window(self):
+        self.win()
+        activate(self.window)
+        key("Escape")
+        self.assert_ends_cleanly()
+
+    def test_close_box_of_the_main_window(self):
+        self.win()
+        click_close_box(self.window)
+        self.assert_ends_cleanly()
+
+    def test_countdown_ends_the_run_after_thirty_seconds(self):
+        self.win()
+        opened = time.monotonic()
+        self.assertIsNone(self.game.exit_code(29.8), "ended before the countdown ran out")
+        self.assert_ends_cleanly(timeout=5)
+        lasted = time.monotonic() - opened
+        self.assertGreaterEqual(lasted, 29.9)
+        self.assertLessEqual(lasted, 30.5)
+
+
+class FirstPaintTest(unittest.TestCase):
+    """The built-in picture is on the screen, in a centred window, soon after start,
+    whatever the window manager (tools/x-session.sh --wm chooses it)."""
+
+    def test_picture_painted_soon_after_start(self):
+        colours = builtin_tile_colours()
+        game = Program(GAME)
         try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
+            def painted():
+                windows = xdotool("search", "--onlyvisible", "--name", "^" + re.escape(MAIN_TITLE) + "$")
+                if not windows:
+                    return None
+                left, top, _, _ = client_geometry(windows.split()[0])
+                cells = cells_on_screen(Shot(), left, top)
+                shown = sum(any(close_to(c, m) for m in colours) for c in cells)
+                return (time.monotonic() - game.started, windows.split()[0]) if shown >= 6 else None
+            seen = wait_for(painted, 5, interval=0.01)
+            self.assertIsNotNone(seen, "the built-in picture never showed")
+            after, window = seen
+            print("first paint after {:.2f} s".format(after), file=sys.stderr)
+            self.assertLess(after, FIRST_PAINT_LIMIT_S)
 
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+            left, top, width, height = client_geometry(window)
+            frame_left, frame_right, frame_top, frame_bottom = frame_extents(window)
+            screen_width, screen_height = screen_size()
+            outer_width = 400 + frame_left + frame_right
+            outer_height = 320 + frame_top + frame_bottom
+            self.assertLessEqual(abs(left - frame_left - (screen_width - outer_width) // 2), 1)
+            self.assertLessEqual(abs(top - frame_top - (screen_height - outer_height) // 2), 1)
+        finally:
+            game.stop()
 
-
-# ---- the tests -----------------------------------------------------------------
 
 class WindowProbeTest(unittest.TestCase):
     """The real window layer: placement, views, events, pushing pixels at once."""
@@ -218,7 +384,7 @@ class WindowProbeTest(unittest.TestCase):
         self.program.stop()
 
     def cell_centre(self, cell):
-        return self.left + 100 * (cell % 4) + 49, self.top + 100 * (cell // 4) + 49
+        return cell_centre(self.left, self.top, cell)
 
     def test_window_placement_and_events(self):
         self.assertEqual(self.size, (400, 320))
@@ -233,7 +399,7 @@ class WindowProbeTest(unittest.TestCase):
         self.assertTrue(close_to(Shot().pixel(x, y), (128, 128, 128)), Shot().pixel(x, y))
         click(x, y)
         self.assertEqual(self.program.line(), "VIEW_CLICK 5")
-        self.assertTrue(close_to(Shot().pixel(x, y), BLACK))
+        self.assertTrue(close_to(Shot().pixel(x, y), (0, 0, 0)))
 
         click(self.left + 98, self.top + 50)  # the gap between cells 0 and 1
         click(self.left + 200, self.top + 310)  # the status line
@@ -253,135 +419,6 @@ class WindowProbeTest(unittest.TestCase):
         key("Escape")
         self.assertEqual(self.program.line(), "SHORTCUT 14")
         self.assertEqual(self.program.exit_code(5), 0)
-
-
-class GameTest(unittest.TestCase):
-    """The real game, played like a person."""
-
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.picture = os.path.join(self.folder.name, "PHOTO.PNG")
-        write_png(self.picture, 400, 300, fixture_pixel)
-        self.game = Program(GAME)
-        self.window = find_window(MAIN_TITLE)
-        self.assertIsNotNone(self.window)
-
-    def tearDown(self):
-        self.game.stop()
-        self.folder.cleanup()
-
-    def client(self):
-        return client_geometry(self.window)
-
-    def wait_for_demonstration(self):
-        """Screenshots until the whole built-in picture stays: returns whether a
-        jumbled board was seen on the way."""
-        left, top, _, _ = self.client()
-        jumbled_seen = False
-        deadline = time.monotonic() + 15
-        settled = 0
-        while time.monotonic() < deadline and settled < 3:
-            difference = difference_from_builtin(Shot(), left, top)
-            if difference > 8:
-                jumbled_seen, settled = True, 0
-            else:
-                settled += 1
-            time.sleep(0.1)
-        self.assertEqual(settled, 3, "the whole built-in picture did not come back")
-        return jumbled_seen
-
-    def choose_fixture(self):
-        left, top, _, _ = self.client()
-        click(left + 200, top + 150)
-        chooser = find_window("Choose a picture")
-        self.assertIsNotNone(chooser)
-        key("ctrl+l")
-        time.sleep(0.3)
-        xdotool("type", "--delay", 10, self.picture)
-        key("Return")
-        self.assertIsNotNone(find_window("Puzzle Time"))
-        key("Return")
-        self.assertTrue(window_gone("Puzzle Time", 5))
-
-    def board_on_screen(self):
-        left, top, width, height = self.client()
-        self.assertEqual((width, height), (400, 320))
-        return [tile_of(c) for c in cells_on_screen(Shot(), left, top)]
-
-    def settled_board(self, timeout=5):
-        """The board once the scramble is over: every cell a tile, twice the same."""
-        previous = None
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            board = self.board_on_screen()
-            if None not in board and board == previous:
-                return board
-            previous = board
-            time.sleep(0.2)
-        return None
-
-    def test_demonstration_then_play_peek_and_give_up(self):
-        self.assertTrue(self.wait_for_demonstration(), "no jumbled board was seen")
-        left, top, width, height = self.client()
-        self.assertEqual((width, height), (400, 300))
-        self.assertLess(difference_from_builtin(Shot(), left, top), 4)
-
-        self.choose_fixture()
-        board = self.settled_board()
-        self.assertIsNotNone(board, "the board does not show the fixture's tiles")
-        self.assertEqual(sorted(board), list(range(12)))
-
-        # Slide the tile above or below the blank into it.
-        blank = board.index(11)
-        mover = blank - 4 if blank >= 4 else blank + 4
-        left, top, _, _ = self.client()
-        click(left + 100 * (mover % 4) + 49, top + 100 * (mover // 4) + 49)
-        moved = wait_for(lambda: (lambda b: b if b[mover] == 11 else None)(self.board_on_screen()), 2)
-        self.assertIsNotNone(moved, "the move did not reach the screen")
-        self.assertEqual(moved[blank], board[mover])
-
-        # A look at the whole picture: the square no tile carries shows.
-        key("ctrl+p")
-        uncut = lambda: close_to(Shot().mean(left + 320, top + 220, 58, 58), UNCUT)
-        self.assertTrue(wait_for(uncut, 1.5))
-        self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
-
-        key("Escape")
-        self.assertIsNotNone(find_window("Goodbye"))
-        key("Return")
-        farewell = wait_for(lambda: self.farewell_window(), 5)
-        self.assertIsNotNone(farewell, "no farewell window")
-        x, y, width, height = client_geometry(farewell)
-        self.assertEqual((width, height), (360, 295))
-        self.assertEqual((x, y), ((1280 - 360) // 2, (1024 - 295) // 2))
-        key("Return")
-        self.assertEqual(self.game.exit_code(2), 0)
-
-    def farewell_window(self):
-        for window in xdotool("search", "--onlyvisible", "--pid",
-                              self.game.process.pid, "--name", ".*").split():
-            if client_geometry(window)[2:] == (360, 295):
-                return window
-        return None
-
-    def test_farewell_ends_by_itself_after_thirty_seconds(self):
-        self.wait_for_demonstration()
-        self.choose_fixture()
-        self.assertIsNotNone(self.settled_board())
-        key("Escape")
-        self.assertIsNotNone(find_window("Goodbye"))
-        key("Return")
-        self.assertIsNotNone(wait_for(lambda: self.farewell_window(), 5, interval=0.01))
-        opened = time.monotonic()
-        self.assertEqual(self.game.exit_code(40), 0)
-        lasted = time.monotonic() - opened
-        self.assertGreaterEqual(lasted, 29.9)
-        self.assertLessEqual(lasted, 30.4)
-
-    def test_close_box_before_the_first_click_ends_silently(self):
-        self.wait_for_demonstration()
-        key("alt+F4")
-        self.assertEqual(self.game.exit_code(5), 0)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,224 @@
+"""The end-to-end tests' eyes and hands on an X server: screenshots, windows,
+the mouse and keyboard through xdotool, and the programs under test."""
+import os
+import queue
+import re
+import subprocess
+import tempfile
+import threading
+import time
+
+XDOTOOL_TIMEOUT = 10
+
+
+class Shot:
+    """A screenshot of the whole screen as RGB rows."""
+
+    def __init__(self):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             check=True, capture_output=True).stdout
+        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        self.width, self.height = int(fields.group(1)), int(fields.group(2))
+        self.data = ppm[fields.end():]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def mean(self, x, y, width, height):
+        """The mean colour of a rectangle, sampled every other pixel."""
+        total, count = [0, 0, 0], 0
+        for yy in range(y, y + height, 2):
+            for xx in range(x, x + width, 2):
+                p = self.pixel(xx, yy)
+                for c in range(3):
+                    total[c] += p[c]
+                count += 1
+        return tuple(t / count for t in total)
+
+
+def close_to(a, b, tolerance=12):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def wait_for(condition, timeout, interval=0.05):
+    """The condition's first true result within the time, else its last result."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(interval)
+    return condition()
+
+
+def xdotool(*arguments):
+    try:
+        return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True,
+                              text=True, timeout=XDOTOOL_TIMEOUT).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
+
+
+def find_window(title, timeout=10):
+    """The id of a visible window whose title matches exactly."""
+    pattern = "^" + re.escape(title) + "$"
+    found = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", pattern), timeout)
+    return found.split()[0] if found else None
+
+
+def window_gone(title, timeout):
+    pattern = "^" + re.escape(title) + "$"
+    return wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", pattern), timeout)
+
+
+def client_geometry(window):
+    """(x, y, width, height) of a window's client area on the screen."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+    return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+            value("Width"), value("Height"))
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) that the window manager adds around the client."""
+    out = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"],
+                         capture_output=True, text=True).stdout
+    numbers = re.findall(r"\d+", out.split("=")[-1]) if "=" in out else []
+    return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
+
+
+def screen_size():
+    shot = Shot()
+    return shot.width, shot.height
+
+
+def click(x, y, button=1, repeat=1):
+    xdotool("mousemove", "--sync", x, y)
+    xdotool("click", "--repeat", repeat, "--delay", 80, button)
+
+
+def click_all(points):
+    """Left clicks at each point in turn, in one go, as a quick player would."""
+    arguments = []
+    for x, y in points:
+        arguments += ["mousemove", x, y, "click", 1]
+    xdotool(*arguments)
+
+
+def key(*keys):
+    xdotool("key", "--delay", 50, *keys)
+
+
+def activate(window):
+    xdotool("windowactivate", "--sync", window)
+
+
+def click_close_box(window):
+    """Clicks the close box at the right end of the window manager's title bar."""
+    left, top, width, _ = client_geometry(window)
+    _, right_extent, top_extent, _ = frame_extents(window)
+    click(left + width + right_extent - top_extent // 2, top - top_extent // 2)
+
+
+class StandInOpener:
+    """An xdg-open first on PATH that records every address it is given."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.record = os.path.join(self.folder.name, "opened")
+        script = os.path.join(self.folder.name, "xdg-open")
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$@" >> "{}"\n'.format(self.record))
+        os.chmod(script, 0o755)
+
+    def path(self):
+        return self.folder.name + os.pathsep + os.environ.get("PATH", "")
+
+    def opened(self):
+        """The addresses handed over so far."""
+        try:
+            with open(self.record) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def cleanup(self):
+        self.folder.cleanup()
+
+
+class Program:
+    """A program under test, its standard output read line by line by a thread
+    of its own, so that no line is lost between reads; its standard error kept
+    in a file for the failure message."""
+
+    def __init__(self, binary, path=None):
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        if path:
+            env["PATH"] = path
+        self.binary = os.path.realpath(binary)
+        self.errors = tempfile.TemporaryFile(mode="w+")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=self.errors,
+                                        text=True, env=env)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read_lines, daemon=True).start()
+
+    def _read_lines(self):
+        for line in self.process.stdout:
+            self.lines.put(line.strip())
+
+    def line(self, timeout=10):
+        """The next line the program prints, or None when none came in time."""
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def exit_code(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def error_output(self, last=4000):
+        self.errors.seek(0)
+        return self.errors.read()[-last:]
+
+    def windows(self):
+        return xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", ".*").split()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.errors.close()
+
+
+def processes_running(executable):
+    """Process ids whose program file is the given one (zombies excluded)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") == executable:
+                found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+def processes_mentioning(text):
+    """Process ids whose command line contains the text."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                if text.encode() in f.read():
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return found
