@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "game/board_view.h"
 #include "game/flow.h"
+#include "maker/maker.h"
 #include "media/assets.h"
 #include "media/pictures.h"
 #include "platform/clock.h"
@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string PAYPAL_ADDRESS = "https://www.paypal.com";
-const std::string DONATION_ACCOUNT = "donate@corvenna.example";
 const std::string FRAME_CAPTION = "Corvenna freeware";
 const std::string GREETING =
     "Hope you found this program enjoyable, useful and easy to use. Corvenna provides a "
@@ -52,15 +50,11 @@ std::string item_of(const std::string& executable_path) {
 int32_t elapsed_since(uint32_t start) { return int32_t(tick_count() - start); }
 
 void act_on(int number) {
-    if (number == LOGO_BUTTON || number == MAKER_LINK) open_address(home_page_address());
+    if (number == LOGO_BUTTON || number == MAKER_LINK) open_address(std::string(HOME_PAGE_ADDRESS));
     if (number == DONATE_BUTTON) open_address(donation_address(executable_path()));
 }
 
 }  // namespace
-
-// Put together when asked: MAKER_HOST is another file's global, which may not
-// be made yet while this file's globals are.
-std::string home_page_address() { return "http://" + MAKER_HOST; }
 
 std::string percent_encoded(const std::string& text) {
     static const char HEX[] = "0123456789ABCDEF";
@@ -83,7 +77,7 @@ std::string percent_encoded(const std::string& text) {
 // The item name is percent-encoded, so that a program file named with '&', '#',
 // '?', '%' or a blank cannot change or break the address's parameters.
 std::string donation_address(const std::string& executable_path) {
-    return PAYPAL_ADDRESS + "/xclick/business=" + percent_encoded(DONATION_ACCOUNT) +
+    return std::string(PAYPAL_ADDRESS) + "/xclick/business=" + percent_encoded(std::string(DONATION_ACCOUNT)) +
            "&item_name=" + percent_encoded("Donation for " + item_of(executable_path)) +
            "&no_note=1&tax=0&no_shipping=1&currency_code=USD";
 }
@@ -97,7 +91,7 @@ void build_farewell_window() {
     create_image_button(FAREWELL_WINDOW, LOGO_BUTTON, {15, 30, 107, 116}, LOGO_IMAGE);
     create_image_button(FAREWELL_WINDOW, DONATE_BUTTON, {15, 165, 107, 61}, DONATE_IMAGE);
     create_text_view(FAREWELL_WINDOW, GREETING_TEXT, {125, 30, 210, 95}, GREETING, true);
-    create_hyperlink(FAREWELL_WINDOW, MAKER_LINK, {135, 130, 195, 20}, MAKER_HOST, LINK_HOVER, true);
+    create_hyperlink(FAREWELL_WINDOW, MAKER_LINK, {135, 130, 195, 20}, std::string(MAKER_HOST), LINK_HOVER, true);
     create_text_view(FAREWELL_WINDOW, DONATE_TEXT, {125, 160, 210, 65}, DONATE_INVITATION, true);
     create_text_view(FAREWELL_WINDOW, COUNTDOWN_TEXT, {15, 260, 20, 15},
                      std::to_string(COUNTDOWN_SECONDS), false);

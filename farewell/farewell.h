@@ -19,9 +19,6 @@ constexpr int DONATE_IMAGE = 1;
 constexpr int COUNTDOWN_SECONDS = 30;
 constexpr int COUNTDOWN_WAIT_MS = 100;
 
-// The maker's home page, which the logo and the link open.
-std::string home_page_address();
-
 // Builds the window and counts down. A click or shortcut ends the run (after
 // handing the home page or the donation address to the browser where it asks
 // for it), as does the end of the countdown; a close request returns.

@@ -1,13 +1,12 @@
 // The main window's views. Cell view c, tile image c and cell c share a number.
 #include "game/board_view.h"
 
+#include "maker/maker.h"
 #include "media/assets.h"
 #include "media/pictures.h"
 #include "platform/window.h"
 #include "rules/board.h"
 
-const std::string MAKER_HOST = "www.corvenna.example";
-const std::string MAIN_WINDOW_TITLE = "Tessaroo by " + MAKER_HOST;
 const std::string STATUS_TEXT = "Press Ctrl-P for picture or Esc to quit";
 
 namespace {
@@ -19,7 +18,7 @@ constexpr Rect STATUS_LINE_PLACE{0, PICTURE_HEIGHT, 380, STATUS_LINE_HEIGHT};
 }  // namespace
 
 bool open_main_window() {
-    if (!open_window(MAIN_WINDOW, MAIN_WINDOW_TITLE, CREATED_WIDTH, CREATED_HEIGHT,
+    if (!open_window(MAIN_WINDOW, std::string(MAIN_WINDOW_TITLE), CREATED_WIDTH, CREATED_HEIGHT,
                      WindowStyle::FRAMED))
         return false;
     if (auto icon = decode_picture(ApplicationIcon.bytes())) set_window_icon(MAIN_WINDOW, *icon);

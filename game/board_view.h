@@ -10,8 +10,6 @@ constexpr int PICTURE_VIEW = 12;          // views 0 to 11 are the cell views
 constexpr int SHORTCUT_PEEK = 13;         // Ctrl+P
 constexpr int SHORTCUT_GIVE_UP = 14;      // Esc
 constexpr int STATUS_LINE_HEIGHT = 20;
-extern const std::string MAKER_HOST;      // the maker's web host name
-extern const std::string MAIN_WINDOW_TITLE;
 extern const std::string STATUS_TEXT;
 
 // Opens the main window, 400 x 320, centred, shown and active, with Ctrl+P and

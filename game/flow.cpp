@@ -14,7 +14,7 @@
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "rules/board.h"
-#include "rules/demonstration.h"
+#include "game/demonstration.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "rules/board.h"
-#include "rules/demonstration.h"
+#include "game/demonstration.h"
 
 namespace {
 

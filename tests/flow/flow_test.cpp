@@ -14,7 +14,7 @@
 #include "media/pictures.h"
 #include "platform/headless/headless.h"
 #include "rules/board.h"
-#include "rules/demonstration.h"
+#include "game/demonstration.h"
 
 namespace {
 

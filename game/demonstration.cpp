@@ -1,7 +1,7 @@
 // The demonstration drives the views itself: a view given a tile draws it at
 // once over the whole picture, and a whole repaint puts the picture, made after
 // the cell views, back on top.
-#include "rules/demonstration.h"
+#include "game/demonstration.h"
 
 #include <utility>
 
