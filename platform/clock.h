@@ -1,4 +1,6 @@
-// Time: pauses and the millisecond tick count.
+// Time: pauses and the millisecond tick count. Called by the game flow (the
+// start-up pause, the look at the whole picture), the demonstration (its steps)
+// and the farewell window (its countdown).
 #pragma once
 
 #include <cstdint>

@@ -86,20 +86,47 @@ const Shortcut* find_shortcut(const WindowRecord& window, int key, int modifiers
 // Forgets collected events (platform start and release).
 void clear_collected_events();
 
-// Hooks each backend implements.
+// Hooks each backend implements. The core calls them, always from the game's
+// one thread, while it carries out a call of the game's (window.h, event.h); a
+// hook never calls the game. A hook may read the core's records (find_window,
+// find_view, views_of) but never opens, closes or changes windows or views. Input
+// that arrives while a hook runs is kept by the backend for backend_next_message.
+//
+// open_window, after the record (number, title, style, client size, a black
+// framebuffer) is made: makes the native window, shown, active, centred where
+// the system lets a program place windows, and on the screen before it returns.
+// Sets window.native and window.outer. False if the system refuses: the core
+// then forgets the record.
 bool backend_open_window(WindowRecord& window);
+// close_window, after every system view of the window has been destroyed
+// (backend_destroy_view), before the record goes. Must cope with a native
+// window the system has already taken down with its owner.
 void backend_close_window(WindowRecord& window);
+// set_client_size, after the record's size and framebuffer changed. The outer
+// top-left corner stays where it is.
 void backend_resize_client(WindowRecord& window);
+// hide_window and show_window, after window.hidden changed. Showing returns once
+// the window is on the screen again and has been painted.
 void backend_set_visible(WindowRecord& window, bool visible);
+// set_window_icon, after window.icon was set.
 void backend_set_icon(WindowRecord& window);
-// The framebuffer's rectangle is on the screen before this returns.
+// Whenever the core has repainted part of a framebuffer that must be seen at
+// once (a view drawing itself, a whole repaint, the next painting): the
+// framebuffer's rectangle is on the screen before this returns.
 void backend_present(WindowRecord& window, Rect area);
-void backend_create_view(WindowRecord& window, ViewRecord& view);  // all but IMAGE
-void backend_update_view(ViewRecord& view);                        // text changed
+// create_text_view and the other system views (all but IMAGE), after the view's
+// record is filled in: makes the native widget and sets view.native.
+void backend_create_view(WindowRecord& window, ViewRecord& view);
+// set_view_text and move_view on a system view, after its record changed.
+void backend_update_view(ViewRecord& view);
+// remove_view, a view made anew under its number, and close_window: takes down
+// the widget, whether or not the system already has, and clears view.native.
 void backend_destroy_view(ViewRecord& view);
+// face_colour: the system's face colour for dialogs and buttons.
 Colour backend_face_colour();
-// The next native message: waits up to timeout_ms (0: only what is pending;
-// WAIT_FOREVER: as long as needed). NONE when nothing came.
+// wait_event and handle_pending_event, for the next native message: waits up to
+// timeout_ms (0: only what is pending; WAIT_FOREVER: as long as needed). NONE when
+// nothing came. The core turns it into the game's event (deliver_message).
 Message backend_next_message(int timeout_ms);
 
 // Painting helpers shared by the core's files.

@@ -1,5 +1,5 @@
 // Modal dialogs. While one is open the program's other windows take no input
-// and no game event is taken.
+// and no game event is taken. Called by the game flow only (game/flow, game/endings).
 #pragma once
 
 #include <string>

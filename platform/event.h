@@ -1,4 +1,6 @@
 // The event queue the game reads, one event at a time, for all its windows alike.
+// Read by the game flow's loops, the demonstration's single passes and the
+// farewell window's countdown; never from inside the platform's own calls.
 #pragma once
 
 enum class EventKind { NONE, VIEW_CLICK, SHORTCUT, CLOSE_REQUEST, OTHER };

@@ -1,5 +1,5 @@
 // The file chooser's filter text, "Description|patterns|Description|patterns",
-// as the system's dialog wants it.
+// as the system's dialog wants it. Called by the wx backend's file chooser.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The numbered image store. Images are 8 bits per channel, top-down, rows packed
-// without padding: 24-bit RGB (3 channels) or 32-bit RGBA (4 channels).
+// without padding: 24-bit RGB (3 channels) or 32-bit RGBA (4 channels). Filled
+// by media/ (readers, scaling, tiles) and the farewell window; read by the views.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,6 @@
-// What the game asks of the operating system's shell.
+// What the game asks of the operating system's shell. Called by the farewell
+// window (the program file's name, the browser hand-off) and by stop_program
+// (the end of the process).
 #pragma once
 
 #include <string>
