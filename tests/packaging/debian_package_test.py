@@ -18,8 +18,17 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from needs import skip_without  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop import wait_for, xdotool  # noqa: E402
+
 BUILD = os.environ.get("TESSAROO_BUILD_DIR", "")
 DEB_DIR = os.environ.get("TESSAROO_DEB_DIR", "")
+# The project's version with its patch number, as the package carries it.
+VERSION = ".".join((os.environ.get("TESSAROO_VERSION", "").split(".") + ["0", "0"])[:3])
 CPACK = os.environ.get("CPACK_COMMAND", "cpack")
 APP_ID = "example.corvenna.Tessaroo"
 MAIN_TITLE = "Tessaroo by www.corvenna.example"
@@ -89,7 +98,7 @@ class DebianPackageTest(unittest.TestCase):
         architecture = run("dpkg", "--print-architecture").strip()
         expected = {
             "Package": "tessaroo",
-            "Version": "1.3.0",
+            "Version": VERSION,
             "Architecture": architecture,
             "Maintainer": "Corvenna <info@corvenna.example>",
             "Section": "games",
@@ -130,26 +139,6 @@ class DebianPackageTest(unittest.TestCase):
 
 
 # ---- the game from the package ----------------------------------------------
-
-def xdotool(*arguments):
-    """xdotool's output; empty when it fails or hangs (--sync on a window that
-    never becomes active)."""
-    try:
-        return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True,
-                              text=True, timeout=5).stdout.strip()
-    except subprocess.TimeoutExpired:
-        return ""
-
-
-def wait_for(condition, timeout, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(interval)
-    return condition()
-
 
 def window_class(window):
     """The class part of a window's WM_CLASS."""
@@ -206,6 +195,7 @@ class PackagedGameTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    skip_without("dpkg-deb", "dpkg-shlibdeps", display=sys.argv[1:] == ["PackagedGameTest"])
     if sys.argv[1:] == ["build"]:
         sys.exit(build_package())
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])

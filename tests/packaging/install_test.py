@@ -4,7 +4,8 @@ icons in every theme size and its AppStream metadata where desktops look for
 them, and the freedesktop validators accept what was installed.
 
 Environment: TESSAROO_BUILD_DIR (the configured build), CMAKE_COMMAND (optional),
-TESSAROO_WITH_GAME ("1" when the build has the game)."""
+TESSAROO_WITH_GAME ("1" when the build has the game), TESSAROO_VERSION (the project's
+version)."""
 import configparser
 import os
 import struct
@@ -14,9 +15,14 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from needs import skip_without  # noqa: E402
+
 BUILD = os.environ.get("TESSAROO_BUILD_DIR", "")
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
 WITH_GAME = os.environ.get("TESSAROO_WITH_GAME") == "1"
+VERSION = os.environ.get("TESSAROO_VERSION", "")
 APP_ID = "example.corvenna.Tessaroo"
 DESKTOP = f"share/applications/{APP_ID}.desktop"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
@@ -81,7 +87,7 @@ class InstallTest(unittest.TestCase):
         component = ET.parse(self.path(METAINFO)).getroot()
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable"), f"{APP_ID}.desktop")
-        self.assertEqual(component.find("releases/release").get("version"), "1.3")
+        self.assertEqual(component.find("releases/release").get("version"), VERSION)
 
     def test_desktop_entry_icon_in_every_theme_size(self):
         name = desktop_entry(self.path(DESKTOP))["Icon"]
@@ -92,4 +98,5 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(png_size(icon), (size, size))
 
 if __name__ == "__main__":
+    skip_without("desktop-file-validate", "appstreamcli")
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])

@@ -3,7 +3,8 @@
 compiled resources are the application icon and the version block the game
 carries, read back field by field.
 
-Environment: TESSAROO_SOURCE_DIR (the source tree)."""
+Environment: TESSAROO_SOURCE_DIR (the source tree), TESSAROO_RC_SCRIPT (the script
+as the build configured it), TESSAROO_VERSION (the project's version)."""
 import os
 import shutil
 import struct
@@ -15,9 +16,11 @@ import unittest
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import resource_file as rf  # noqa: E402
+from needs import skip_without  # noqa: E402
 
 SOURCE = os.environ.get("TESSAROO_SOURCE_DIR", ".")
-SCRIPT = os.path.join(SOURCE, "packaging/windows/tessaroo.rc")
+SCRIPT = os.environ.get("TESSAROO_RC_SCRIPT", "")
+VERSION = os.environ.get("TESSAROO_VERSION", "")
 ICO = os.path.join(SOURCE, "packaging/icons/tessaroo.ico")
 WINDRES = "x86_64-w64-mingw32-windres"
 ENGLISH_US = 1033
@@ -25,8 +28,8 @@ ENGLISH_US = 1033
 STRINGS = {
     "CompanyName": "Corvenna",
     "ProductName": "Tessaroo",
-    "ProductVersion": "1.3",
-    "FileVersion": "1.3",
+    "ProductVersion": VERSION,
+    "FileVersion": VERSION,
     "FileDescription": "Puzzle game using your own pictures",
     "InternalName": "Tessaroo.exe",
     "OriginalFilename": "Tessaroo.exe",
@@ -35,7 +38,15 @@ STRINGS = {
     "Website": "www.corvenna.example",
 }
 
-VERSION_1_3_0_0 = (1 << 16 | 3, 0)
+
+
+def fixed_version(version):
+    """A dotted version as the version block's two numbers: major.minor, patch.0."""
+    major, minor, patch = (list(map(int, version.split("."))) + [0, 0])[:3]
+    return (major << 16 | minor, patch << 16)
+
+
+PROJECT_VERSION = fixed_version(VERSION)
 
 
 def compile_script():
@@ -98,9 +109,9 @@ class WindowsResourcesTest(unittest.TestCase):
         self.assertEqual(fixed.pop("signature"), 0xFEEF04BD)
         self.assertEqual(fixed.pop("structure_version"), 0x00010000)
         self.assertEqual((fixed.pop("file_version_ms"), fixed.pop("file_version_ls")),
-                         VERSION_1_3_0_0)
+                         PROJECT_VERSION)
         self.assertEqual((fixed.pop("product_version_ms"), fixed.pop("product_version_ls")),
-                         VERSION_1_3_0_0)
+                         PROJECT_VERSION)
         self.assertEqual(fixed, {"flags_mask": 0, "flags": 0, "os": 0, "type": 0,
                                  "subtype": 0, "date_ms": 0, "date_ls": 0})
 
@@ -120,4 +131,5 @@ class WindowsResourcesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    skip_without(WINDRES, "cpp")
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
