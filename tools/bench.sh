@@ -5,8 +5,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh --test
+tools/install-deps.sh
 tools/install-deps.sh --bench
-cmake --preset default >/dev/null
-cmake --build --preset default --target picture-bench
-exec build/default/bench/picture-bench "${1:-21}" bench-inputs
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target picture-bench
+exec build/bench/bench/picture-bench "${1:-21}" bench-inputs

@@ -8,26 +8,41 @@ set -eu
 
 build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
        libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils fonts-dejavu-core"
-test="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox metacity xdotool
-      imagemagick x11-utils clang libclang-rt-14-dev python3 desktop-file-utils
-      appstream dpkg-dev binutils-mingw-w64-x86-64 cpp libgdk-pixbuf-2.0-dev"
+test="libgtest-dev libgmock-dev xvfb xauth openbox metacity xdotool
+      imagemagick x11-utils clang python3 desktop-file-utils
+      appstream dpkg-dev binutils-mingw-w64-x86-64 cpp"
 bench="libgdk-pixbuf-2.0-dev libvips-tools"
 
 wanted=$build
 [ "${1:-}" = "--test" ] && wanted="$build $test"
 [ "${1:-}" = "--bench" ] && wanted="$bench"
 
-missing=""
-for p in $wanted; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-        missing="$missing $p"
-done
-[ -z "$missing" ] && exit 0
-
-echo "installing:$missing"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
+updated=""
+
+# Installs those of the named packages that are not installed yet.
+install_missing() {
+    missing=""
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+            missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "installing:$missing"
+    [ -n "$updated" ] || $SUDO apt-get update -qq
+    updated=yes
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -qq --no-install-recommends $missing
+}
+
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+install_missing $wanted
+
+# The fuzzers link clang's own runtime, of the same major version as the clang
+# the system installed.
+if [ "${1:-}" = "--test" ]; then
+    clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+    install_missing "libclang-rt-$clang_major-dev"
+fi
