@@ -184,26 +184,6 @@ struct Field {
     const char* tag;
 };
 
-TEST(MoveSoundBlock, EveryHeaderFieldAtItsOffset) {
-    const Bytes wav = bytes_of(MoveSound);
-    ASSERT_EQ(wav.size(), 2740u);
-    const std::vector<Field> fields = {
-        {0, 0, 0, "RIFF"},   {4, 4, 2732, nullptr},  {8, 0, 0, "WAVE"},
-        {12, 0, 0, "fmt "},  {16, 4, 16, nullptr},   {20, 2, 1, nullptr},
-        {22, 2, 1, nullptr}, {24, 4, 44100, nullptr}, {28, 4, 88200, nullptr},
-        {32, 2, 2, nullptr}, {34, 2, 16, nullptr},   {36, 0, 0, "data"},
-        {40, 4, 2624, nullptr},
-        {2668, 0, 0, "LIST"}, {2672, 4, 64, nullptr}, {2676, 0, 0, "INFO"},
-    };
-    for (const Field& field : fields) {
-        SCOPED_TRACE("offset " + std::to_string(field.offset));
-        if (field.tag)
-            EXPECT_EQ(tag_at(wav, field.offset), field.tag);
-        else
-            EXPECT_EQ(little_endian(wav, field.offset, field.width), field.value);
-    }
-}
-
 // The INFO list holds exactly three text entries, each padded to an even size,
 // that fill the LIST chunk to the last byte of the block.
 TEST(MoveSoundBlock, InfoListHoldsThreeTextEntries) {

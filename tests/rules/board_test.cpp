@@ -25,49 +25,30 @@ protected:
     }
 };
 
-struct MoveCase {
-    int blank;
-    int clicked;
-    bool moves;
-};
-
 // Every pair of blank cell and clicked cell: a move exactly when the two share a
-// side on the grid. Covers the row ends (3|4 and 7|8 must not wrap), diagonals,
-// two-away cells and the blank's own cell.
+// side on the grid, by plain geometry. So the row ends (3|4 and 7|8 must not
+// wrap), diagonals, two-away cells and the blank's own cell are all covered.
 TEST_F(BoardTest, MoveRuleForEveryBlankAndClickedCell) {
-    const std::vector<MoveCase> spot_checks = {
-        {4, 3, false}, {3, 4, false}, {8, 7, false}, {7, 8, false},   // row ends
-        {5, 0, false}, {5, 2, false}, {5, 10, false}, {5, 8, false},  // diagonals
-        {5, 7, false}, {5, 5, false}, {1, 9, false},                 // two away, own cell
-        {5, 1, true},  {5, 4, true},   {5, 6, true},   {5, 9, true},
-        {11, 10, true}, {11, 7, true}, {0, 1, true},   {0, 4, true},
-    };
-    for (const MoveCase& c : spot_checks) {
-        put_blank_at(c.blank);
-        move_count = 0;
-        const Board before = board;
-        const int answer = try_move(c.clicked);
-        SCOPED_TRACE(testing::Message() << "blank " << c.blank << " clicked " << c.clicked);
-        if (!c.moves) {
-            EXPECT_EQ(answer, NO_MOVE);
-            EXPECT_EQ(board, before);
-            EXPECT_EQ(move_count, 0);
-            continue;
-        }
-        EXPECT_EQ(answer, c.blank);
-        EXPECT_EQ(board[c.clicked], BLANK_TILE);
-        EXPECT_EQ(board[c.blank], before[c.clicked]);
-        EXPECT_EQ(move_count, 1);
-    }
-
-    // The full table agrees with plain geometry.
     for (int blank = 0; blank < CELL_COUNT; ++blank)
         for (int clicked = 0; clicked < CELL_COUNT; ++clicked) {
             put_blank_at(blank);
-            const int dr = std::abs(row_of(blank) - row_of(clicked));
-            const int dc = std::abs(column_of(blank) - column_of(clicked));
-            const bool adjacent = dr + dc == 1;
-            EXPECT_EQ(try_move(clicked) != NO_MOVE, adjacent) << blank << " " << clicked;
+            move_count = 0;
+            const Board before = board;
+            const int rows_apart = std::abs(row_of(blank) - row_of(clicked));
+            const int columns_apart = std::abs(column_of(blank) - column_of(clicked));
+            const bool shares_a_side = rows_apart + columns_apart == 1;
+            const int answer = try_move(clicked);
+            SCOPED_TRACE(testing::Message() << "blank " << blank << " clicked " << clicked);
+            if (!shares_a_side) {
+                EXPECT_EQ(answer, NO_MOVE);
+                EXPECT_EQ(board, before);
+                EXPECT_EQ(move_count, 0);
+                continue;
+            }
+            EXPECT_EQ(answer, blank);
+            EXPECT_EQ(board[clicked], BLANK_TILE);
+            EXPECT_EQ(board[blank], before[clicked]);
+            EXPECT_EQ(move_count, 1);
         }
 }
 

@@ -121,17 +121,15 @@ TEST_F(WindowTest, MainWindowHasItsTitleAndTheApplicationIcon) {
     EXPECT_EQ(window->icon->height, 64);
 }
 
-TEST_F(WindowTest, ResizingKeepsTheOuterTopLeftCorner) {
-    const Rect created = headless::window(MAIN_WINDOW)->outer;
-    EXPECT_EQ(created.x, (headless::SCREEN_WIDTH - created.width) / 2);
-    EXPECT_EQ(created.y, (headless::SCREEN_HEIGHT - created.height) / 2);
+// Where the window lands on the screen is the backend's (the end-to-end tests
+// check it on a real screen); here, the client size the board view asks for.
+TEST_F(WindowTest, ResizingChangesTheClientArea) {
     EXPECT_EQ(client_width(MAIN_WINDOW), 400);
     EXPECT_EQ(client_height(MAIN_WINDOW), 320);
     for (int height : {300, 320}) {
         resize_client(400, height);
+        EXPECT_EQ(client_width(MAIN_WINDOW), 400);
         EXPECT_EQ(client_height(MAIN_WINDOW), height);
-        EXPECT_EQ(headless::window(MAIN_WINDOW)->outer.x, created.x);
-        EXPECT_EQ(headless::window(MAIN_WINDOW)->outer.y, created.y);
     }
 }
 
