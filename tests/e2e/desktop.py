@@ -162,7 +162,8 @@ class Program:
         self.process = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=self.errors,
                                         text=True, env=env)
         self.lines = queue.Queue()
-        threading.Thread(target=self._read_lines, daemon=True).start()
+        self.reader = threading.Thread(target=self._read_lines, daemon=True)
+        self.reader.start()
 
     def _read_lines(self):
         for line in self.process.stdout:
@@ -192,6 +193,9 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.reader.join(5)  # the pipe's end, now that the program is gone
+        if not self.reader.is_alive():
+            self.process.stdout.close()
         self.errors.close()
 
 

@@ -344,21 +344,22 @@ class FirstPaintTest(unittest.TestCase):
         colours = builtin_tile_colours()
         game = Program(GAME)
         try:
+            window = find_window(MAIN_TITLE, timeout=5)
+            self.assertIsNotNone(window, "no main window")
+
             def painted():
-                windows = xdotool("search", "--onlyvisible", "--name", "^" + re.escape(MAIN_TITLE) + "$")
-                if not windows:
-                    return None
-                left, top, _, _ = client_geometry(windows.split()[0])
-                cells = cells_on_screen(Shot(), left, top)
-                shown = sum(any(close_to(c, m) for m in colours) for c in cells)
-                return (time.monotonic() - game.started, windows.split()[0]) if shown >= 6 else None
-            seen = wait_for(painted, 5, interval=0.01)
-            self.assertIsNotNone(seen, "the built-in picture never showed")
-            after, window = seen
+                """When the screenshot that shows the picture was taken, if it does."""
+                left, top, _, _ = client_geometry(window)
+                shot = Shot()
+                taken = time.monotonic() - game.started
+                shown = sum(any(close_to(c, m) for m in colours) for c in cells_on_screen(shot, left, top))
+                return taken if shown >= 6 else None
+            after = wait_for(painted, 5, interval=0.005)
+            self.assertIsNotNone(after, "the built-in picture never showed")
             print("first paint after {:.2f} s".format(after), file=sys.stderr)
             self.assertLess(after, FIRST_PAINT_LIMIT_S)
 
-            left, top, width, height = client_geometry(window)
+            left, top, _, _ = client_geometry(window)
             frame_left, frame_right, frame_top, frame_bottom = frame_extents(window)
             screen_width, screen_height = screen_size()
             outer_width = 400 + frame_left + frame_right
@@ -422,4 +423,7 @@ class WindowProbeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if not os.environ.get("DISPLAY"):
+        print("skipped: needs an X server (run inside tools/x-session.sh)")
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
