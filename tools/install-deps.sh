@@ -8,7 +8,7 @@ set -eu
 
 build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
        libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils fonts-dejavu-core"
-test="libgtest-dev libgmock-dev xvfb xauth openbox metacity xdotool
+test="libgtest-dev libgmock-dev xvfb xauth dbus openbox metacity xdotool
       imagemagick x11-utils clang python3 desktop-file-utils
       appstream dpkg-dev binutils-mingw-w64-x86-64 cpp"
 bench="libgdk-pixbuf-2.0-dev libvips-tools"

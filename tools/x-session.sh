@@ -2,9 +2,15 @@
 # Runs a command inside a private X server (Xvfb) with a window manager, both
 # stopped afterwards, also when interrupted; the command's exit code is returned.
 #   tools/x-session.sh [--wm openbox|metacity|xfwm4|i3|none] COMMAND [ARGS...]
-# openbox is the default (the tests also use metacity and none); xfwm4 (run in
-# a D-Bus session of its own, needs dbus-x11) and i3 are there to measure by hand.
+# openbox is the default (the tests also use metacity and none); xfwm4 and i3 are
+# there to measure by hand. Like a desktop session it has a D-Bus session bus of
+# its own: without one, GLib starts a bus for the first program that asks and
+# leaves it running after that program has ended.
 set -u
+
+if [ -z "${TESSAROO_X_SESSION_BUS:-}" ]; then
+    TESSAROO_X_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 
 wm=openbox
 if [ "${1:-}" = "--wm" ]; then
@@ -12,10 +18,10 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 
-xvfb="" manager="" bus="" command=""
+xvfb="" manager="" command=""
 stop_session() {
-    for pid in $command $manager $bus $xvfb; do kill "$pid" 2>/dev/null; done
-    for pid in $command $manager $bus $xvfb; do
+    for pid in $command $manager $xvfb; do kill "$pid" 2>/dev/null; done
+    for pid in $command $manager $xvfb; do
         for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
         kill -9 "$pid" 2>/dev/null
     done
@@ -40,12 +46,6 @@ wm_ready() {
 
 case $wm in
 none) ;;
-xfwm4)
-    # xfwm4 asks D-Bus for its settings; it gets a private bus of its own.
-    eval "$(dbus-launch --sh-syntax)"
-    bus=$DBUS_SESSION_BUS_PID
-    xfwm4 >/dev/null 2>&1 &
-    manager=$! ;;
 i3)
     config=$(mktemp)
     printf 'font pango:DejaVu Sans 8\n' >"$config"

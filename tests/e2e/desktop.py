@@ -1,5 +1,6 @@
 """The end-to-end tests' eyes and hands on an X server: screenshots, windows,
 the mouse and keyboard through xdotool, and the programs under test."""
+import ctypes
 import os
 import queue
 import re
@@ -9,6 +10,12 @@ import threading
 import time
 
 XDOTOOL_TIMEOUT = 10
+
+# Processes that a program under test leaves behind (a browser opener, a bus
+# daemon, a program that forked away) come back to this process as their
+# parent, so that they can be found after the program has ended.
+PR_SET_CHILD_SUBREAPER = 36
+ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
 class Shot:
@@ -93,8 +100,21 @@ def screen_size():
     return shot.width, shot.height
 
 
+def pointer_position():
+    fields = dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell").splitlines()
+                  if "=" in line)
+    return int(fields.get("X", -1)), int(fields.get("Y", -1))
+
+
+def move_pointer(x, y):
+    """Moves the pointer and waits until it is there. (xdotool's own --sync waits
+    for the pointer to move, forever when it is already at the place.)"""
+    xdotool("mousemove", x, y)
+    wait_for(lambda: pointer_position() == (x, y), 5, interval=0.01)
+
+
 def click(x, y, button=1, repeat=1):
-    xdotool("mousemove", "--sync", x, y)
+    move_pointer(x, y)
     xdotool("click", "--repeat", repeat, "--delay", 80, button)
 
 
@@ -199,30 +219,27 @@ class Program:
         self.errors.close()
 
 
-def processes_running(executable):
-    """Process ids whose program file is the given one (zombies excluded)."""
-    found = []
+def processes_left():
+    """The processes still running whose parent is this one (a test's own
+    programs have ended by the time it asks); zombies are reaped."""
+    left = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
-            if os.path.realpath(f"/proc/{entry}/exe") == executable:
-                found.append(int(entry))
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
         except OSError:
-            pass
-    return found
-
-
-def processes_mentioning(text):
-    """Process ids whose command line contains the text."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) == os.getpid():
             continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                if text.encode() in f.read():
-                    found.append(int(entry))
-        except OSError:
-            pass
-    return found
+        state, parent = fields[0], int(fields[1])
+        if parent != os.getpid():
+            continue
+        if state == "Z":
+            try:
+                os.waitpid(int(entry), os.WNOHANG)
+            except ChildProcessError:
+                pass
+            continue
+        with open(f"/proc/{entry}/cmdline", "rb") as f:
+            left.append(f.read().replace(b"\0", b" ").decode(errors="replace").strip())
+    return left

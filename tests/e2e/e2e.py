@@ -21,7 +21,7 @@ from board import (BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fix
                    solve, tile_of, write_png)
 from desktop import (Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
                      client_geometry, close_to, find_window, frame_extents, key,
-                     processes_mentioning, processes_running, screen_size, wait_for,
+                     processes_left, screen_size, wait_for,
                      window_gone, xdotool)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
@@ -106,10 +106,8 @@ class PlayerTest(unittest.TestCase):
         if opened:
             wait_for(lambda: len(self.opener.opened()) >= len(opened), 5)
         self.assertEqual(self.opener.opened(), list(opened))
-        left_running = lambda: (processes_running(self.game.binary) +
-                                processes_mentioning(self.opener.folder.name))
-        wait_for(lambda: not left_running(), 5)
-        self.assertEqual(left_running(), [], "left running")
+        wait_for(lambda: not processes_left(), 5)
+        self.assertEqual(processes_left(), [], "left running")
 
     def client(self):
         return client_geometry(self.window)
