@@ -100,10 +100,16 @@ std::optional<Image> frame_on_canvas(const FirstFrame& f) {
     return canvas;
 }
 
-// The output size: the target where the picture is larger on both sides and
-// opaque, otherwise the picture's own.
+// The library's scaler is used for an opaque picture more than three times the
+// target's size on both sides, and reduces it to three times the target's: it
+// averages in YUV with the colour planes at half resolution, and the area average
+// to the board then spreads that difference over nine of its pixels. A picture
+// smaller on either side holds few enough pixels to decode whole.
+constexpr int NEAR_TARGET = 3;
+
 bool reduces(const FirstFrame& f, int target_width, int target_height) {
-    return target_width > 0 && !f.alpha && covers_canvas(f) && f.width > target_width && f.height > target_height;
+    return target_width > 0 && !f.alpha && covers_canvas(f) && f.width > NEAR_TARGET * target_width &&
+           f.height > NEAR_TARGET * target_height;
 }
 
 std::optional<WebpPicture> read(std::span<const uint8_t> bytes, int target_width, int target_height) {
@@ -119,7 +125,7 @@ std::optional<WebpPicture> read(std::span<const uint8_t> bytes, int target_width
         if (!canvas) return std::nullopt;
         return WebpPicture{std::move(*canvas), frame->canvas_width, frame->canvas_height};
     }
-    auto image = reduced ? make_blank_image(target_width, target_height, 24)
+    auto image = reduced ? make_blank_image(NEAR_TARGET * target_width, NEAR_TARGET * target_height, 24)
                          : make_blank_image(frame->width, frame->height, frame->alpha ? 32 : 24);
     if (!image || !decode_into(*image, frame->bitstream, frame->width, frame->height)) return std::nullopt;
     return WebpPicture{std::move(*image), frame->width, frame->height};

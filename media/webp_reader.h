@@ -20,7 +20,7 @@ bool has_webp_start(std::span<const uint8_t> bytes);
 // The whole picture. Nothing when the header cannot be read, declares a size
 // beyond the picture limits, or no row could be decoded.
 std::optional<Image> read_webp(std::span<const uint8_t> bytes);
-// As read_webp, but an opaque picture larger than target_width x target_height
-// is decoded straight to that size by the library's scaler (an area average),
-// so the whole picture is never held.
+// As read_webp, but an opaque picture more than three times the target's size
+// on both sides is decoded straight to three times the target's size by the
+// library's scaler (an area average), so the whole picture is never held.
 std::optional<WebpPicture> read_webp_for(std::span<const uint8_t> bytes, int target_width, int target_height);
