@@ -435,7 +435,8 @@ def webp_seeds(work):
     need("cwebp", "img2webp", "webpmux")
     rgb = png_source(work, "rgb.png", 37, 21)
     rgba = png_source(work, "rgba.png", 24, 16, alpha=True)
-    board = png_source(work, "board.png", 480, 360)
+    # Over three times the board on both sides: decoded reduced by libwebp's scaler.
+    board = png_source(work, "board.png", 1210, 904)
     cwebp = ["cwebp", "-quiet"]
     seeds = {
         "webp-lossy.webp": encoded(work, [*cwebp, "-q", "60", rgb, "-o"], "a.webp"),
@@ -446,7 +447,7 @@ def webp_seeds(work):
                                                    "-f", "60", "-partition_limit", "50", rgb, "-o"], "e.webp"),
         "webp-lossless-exact-near.webp": encoded(work, [*cwebp, "-near_lossless", "60", "-exact", rgba,
                                                         "-o"], "f.webp"),
-        "webp-larger-than-board.webp": encoded(work, [*cwebp, "-q", "5", board, "-o"], "g.webp"),
+        "webp-reduced-while-decoded.webp": encoded(work, [*cwebp, "-q", "0", "-m", "6", board, "-o"], "g.webp"),
         "webp-animated.webp": encoded(work, ["img2webp", "-loop", "2", "-lossy", rgb, "-d", "80", "-lossless",
                                              rgb, "-o"], "h.webp"),
     }
@@ -462,6 +463,9 @@ def heif_seeds(work):
     rgba = png_source(work, "rgba.png", 24, 16, alpha=True)
     grey = png_source(work, "grey.png", 20, 12, grey=True)
     deep = png_source(work, "deep.png", 16, 16, bit_depth=16)
+    # Twice the board on both sides: averaged from the decoded YCbCr planes.
+    board = png_source(work, "board.png", 816, 608)
+    board_grey = png_source(work, "board-grey.png", 816, 608, grey=True)
     avifenc = ["avifenc", "-s", "9", "--min", "30", "--max", "40"]
     seeds = {
         "heic-lossy.heic": encoded(work, ["heif-enc", "-q", "40", rgb, "-o"], "a.heic"),
@@ -470,6 +474,10 @@ def heif_seeds(work):
         "heic-10-bit.heic": encoded(work, ["heif-enc", "-q", "40", "-b", "10", deep, "-o"], "d.heic"),
         "heic-444.heic": encoded(work, ["heif-enc", "-q", "40", "-p", "chroma=444", rgb, "-o"], "e.heic"),
         "heic-with-thumbnail.heic": encoded(work, ["heif-enc", "-q", "40", "-t", "8", rgb, "-o"], "f.heic"),
+        "heic-averaged-in-planes.heic": encoded(work, ["heif-enc", "-q", "0", board, "-o"], "g.heic"),
+        "heic-grey-averaged-in-planes.heic": encoded(work, ["heif-enc", "-q", "0", board_grey, "-o"], "h.heic"),
+        "avif-averaged-in-planes.avif": encoded(work, ["avifenc", "-s", "9", "--min", "63", "--max", "63", board],
+                                                "f.avif"),
         "avif-lossy.avif": encoded(work, [*avifenc, rgb], "a.avif"),
         "avif-alpha.avif": encoded(work, [*avifenc, rgba], "b.avif"),
         "avif-grey.avif": encoded(work, [*avifenc, "-y", "400", grey], "c.avif"),
