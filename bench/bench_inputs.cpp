@@ -2,9 +2,11 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/encode.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -14,7 +16,8 @@ struct Recipe {
     const char* name;
     const char* file;
     int width, height;
-    char kind;  // 'b' baseline JPEG, 'p' progressive JPEG, 'r' RGB PNG, 'a' RGBA PNG, 'm' bitmap
+    char kind;  // 'b' baseline JPEG, 'p' progressive JPEG, 'r' RGB PNG, 'a' RGBA PNG, 'm' bitmap,
+                // 'w' lossy WebP, 'h' HEIC
 };
 
 const Recipe RECIPES[] = {
@@ -25,13 +28,15 @@ const Recipe RECIPES[] = {
     {"PNG 24 MP RGB", "photo24-rgb.png", 6000, 4000, 'r'},
     {"PNG 24 MP RGBA", "photo24-rgba.png", 6000, 4000, 'a'},
     {"BMP 24 MP", "photo24.bmp", 6000, 4000, 'm'},
+    {"WebP 24 MP lossy", "photo24.webp", 6000, 4000, 'w'},
+    {"HEIC 12 MP", "photo12.heic", 4000, 3000, 'h'},
     {"JPEG 3300x2500 baseline", "photo8-baseline.jpg", 3300, 2500, 'b'},
     {"JPEG 3300x2500 progr.", "photo8-progressive.jpg", 3300, 2500, 'p'},
     {"JPEG 1700x1300 baseline", "photo2b.jpg", 1700, 1300, 'b'},
     {"JPEG 4800x3600 baseline", "photo17-baseline.jpg", 4800, 3600, 'b'},
 };
 // The last four serve the fidelity check only.
-constexpr size_t TIMED_INPUTS = 7;
+constexpr size_t TIMED_INPUTS = 9;
 
 // One row of a photo-like picture: smooth gradients, a soft texture, and noise.
 void photo_row(int y, int width, int height, int channels, uint32_t& noise, std::vector<uint8_t>& row) {
@@ -96,6 +101,31 @@ void write_png(const Recipe& recipe, const std::string& path) {
     std::fclose(out);
 }
 
+// Quality 90, as cwebp's photo presets and phones' encoders use.
+void write_webp(const Recipe& recipe, const std::string& path) {
+    std::vector<uint8_t> pixels(size_t(recipe.width) * recipe.height * 3), row(size_t(recipe.width) * 3);
+    uint32_t noise = 12345;
+    for (int y = 0; y < recipe.height; ++y) {
+        photo_row(y, recipe.width, recipe.height, 3, noise, row);
+        std::copy(row.begin(), row.end(), pixels.begin() + std::ptrdiff_t(row.size() * y));
+    }
+    uint8_t* out = nullptr;
+    const size_t size = WebPEncodeRGB(pixels.data(), recipe.width, recipe.height, recipe.width * 3, 90, &out);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(out, 1, size, file);
+    std::fclose(file);
+    WebPFree(out);
+}
+
+// Through a PNG, by libheif's own encoder tool (x265), at a phone's quality.
+void write_heic(const Recipe& recipe, const std::string& path) {
+    const std::string png = path + ".png";
+    write_png({recipe.name, recipe.file, recipe.width, recipe.height, 'r'}, png);
+    const std::string command = "heif-enc -q 85 '" + png + "' -o '" + path + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "heif-enc failed (tools/install-deps.sh --test)\n");
+    std::remove(png.c_str());
+}
+
 void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> 8 * i);
 }
@@ -137,6 +167,8 @@ std::vector<BenchInput> bench_inputs(const std::string& folder) {
             const std::string partial = path + ".part";
             if (recipe.kind == 'b' || recipe.kind == 'p') write_jpeg(recipe, partial);
             else if (recipe.kind == 'm') write_bmp(recipe, partial);
+            else if (recipe.kind == 'w') write_webp(recipe, partial);
+            else if (recipe.kind == 'h') write_heic(recipe, partial);
             else write_png(recipe, partial);
             std::filesystem::rename(partial, path);
         }

@@ -1,8 +1,9 @@
-// picture-bench [RUNS] [INPUT_FOLDER]: makes the inputs, checks how faithful the
+// picture-bench [RUNS] [INPUT_FOLDER] [ONLY]: makes the inputs, checks how faithful the
 // reduced decoding paths are, then times our load + scale + cut against
 // gdk-pixbuf's at-scale loader and libvips' thumbnailer, each in its own process,
 // in rounds that take the three in turn. Prints medians, paired ratios of
-// medians with the spread of the per-round ratios, and peak memory.
+// medians with the spread of the per-round ratios, and peak memory. ONLY
+// restricts timing and fidelity to inputs whose file name contains it.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -60,14 +61,15 @@ void report_jpeg_fidelity(const BenchInput& input) {
     }
 }
 
-// The streaming PNG and bitmap paths against decoding whole, then scaling.
+// The streaming PNG and bitmap paths, WebP decoded reduced and HEIF resampled
+// from the decoder's rows, against decoding whole, then scaling.
 void report_stream_fidelity(const BenchInput& input) {
     const auto bytes = read_picture_file(input.path);
     const auto full = decode_picture(*bytes);
     if (!full || !load_picture_file(input.path)) return;
     scale_working_picture();
     const auto d = mean_absolute_difference(*image_at(WORKING_PICTURE), resample_picture(*full, 400, 300));
-    std::printf("  %-24s streamed vs whole  MAD R %.3f G %.3f B %.3f\n", input.name.c_str(), d.mean[0], d.mean[1],
+    std::printf("  %-24s reduced vs whole   MAD R %.3f G %.3f B %.3f\n", input.name.c_str(), d.mean[0], d.mean[1],
                 d.mean[2]);
 }
 
@@ -226,7 +228,9 @@ std::vector<BenchInput> inputs_made_apart(const std::string& folder) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     const std::string folder = argc > 2 ? argv[2] : "bench-inputs";
-    const auto inputs = inputs_made_apart(folder);
+    const std::string only = argc > 3 ? argv[3] : "";
+    auto inputs = inputs_made_apart(folder);
+    std::erase_if(inputs, [&](const BenchInput& input) { return input.path.find(only, folder.size()) == std::string::npos; });
     std::printf("Peak memory of this driver before timing: %.1f MiB (the floor of every max RSS below)\n",
                 double(peak_kib()) / 1024);
     const std::string vips_out = "/tmp/picture-bench-" + std::to_string(getpid()) + ".v";

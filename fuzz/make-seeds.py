@@ -7,8 +7,14 @@ the picture readers and the WAV parser take.
 writes OUTDIR/picture/ and OUTDIR/wav/ (emptied first). Bitmaps, PNGs and WAVs are
 written here byte by byte; JPEGs are encoded with ImageMagick's convert, and with
 jpegtran (libjpeg-turbo's tools) for restart markers and arithmetic coding when it
-is installed. Every picture is a smooth gradient with a little texture, so it is
-small to store yet not flat.
+is installed; WebP with cwebp, img2webp and webpmux (webp), HEIC with heif-enc
+(libheif-examples) and AVIF with avifenc (libavif-bin), plus the turned HEIC
+fixtures of the picture tests. Every picture is a smooth gradient with a little
+texture, so it is small to store yet not flat.
+
+    fuzz/make-seeds.py OUTDIR --only webp|heif
+
+writes only that format's seeds to OUTDIR/picture/, to fuzz one reader's path.
 """
 
 import shutil
@@ -399,6 +405,90 @@ def jpeg_seeds(work):
     return seeds
 
 
+# ---------------------------------------------------------------- WebP, HEIC, AVIF
+
+FIXTURES = ROOT / "tests/fixtures/pictures"
+
+
+def need(*tools):
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        sys.exit(f"make-seeds.py: {', '.join(missing)} needed (tools/install-deps.sh --test)")
+
+
+def png_source(work, name, width, height, alpha=False, grey=False, bit_depth=8):
+    path = work / name
+    rows = colour_rows(width, height, bit_depth, alpha=alpha)
+    if grey:
+        rows = [row[::3] for row in rows]
+    colour_type = 0 if grey else 6 if alpha else 2
+    path.write_bytes(png_file(width, height, colour_type, bit_depth, rows, []))
+    return str(path)
+
+
+def encoded(work, command, output):
+    run([*command, str(work / output)])
+    return (work / output).read_bytes()
+
+
+def webp_seeds(work):
+    need("cwebp", "img2webp", "webpmux")
+    rgb = png_source(work, "rgb.png", 37, 21)
+    rgba = png_source(work, "rgba.png", 24, 16, alpha=True)
+    # Over three times the board on both sides: decoded reduced by libwebp's scaler.
+    board = png_source(work, "board.png", 1210, 904)
+    cwebp = ["cwebp", "-quiet"]
+    seeds = {
+        "webp-lossy.webp": encoded(work, [*cwebp, "-q", "60", rgb, "-o"], "a.webp"),
+        "webp-lossless.webp": encoded(work, [*cwebp, "-lossless", rgb, "-o"], "b.webp"),
+        "webp-lossy-alpha.webp": encoded(work, [*cwebp, "-q", "60", rgba, "-o"], "c.webp"),
+        "webp-lossless-alpha.webp": encoded(work, [*cwebp, "-lossless", rgba, "-o"], "d.webp"),
+        "webp-lossy-segments.webp": encoded(work, [*cwebp, "-q", "30", "-segments", "4", "-sns", "100",
+                                                   "-f", "60", "-partition_limit", "50", rgb, "-o"], "e.webp"),
+        "webp-lossless-exact-near.webp": encoded(work, [*cwebp, "-near_lossless", "60", "-exact", rgba,
+                                                        "-o"], "f.webp"),
+        "webp-reduced-while-decoded.webp": encoded(work, [*cwebp, "-q", "0", "-m", "6", board, "-o"], "g.webp"),
+        "webp-animated.webp": encoded(work, ["img2webp", "-loop", "2", "-lossy", rgb, "-d", "80", "-lossless",
+                                             rgb, "-o"], "h.webp"),
+    }
+    run(["webpmux", "-frame", str(work / "d.webp"), "+50+4+2+0+b", "-frame", str(work / "b.webp"), "+50",
+         "-bgcolor", "255,0,0,255", "-o", str(work / "i.webp")])
+    seeds["webp-animated-offset-frame.webp"] = (work / "i.webp").read_bytes()
+    return seeds
+
+
+def heif_seeds(work):
+    need("heif-enc", "avifenc")
+    rgb = png_source(work, "rgb.png", 37, 21)
+    rgba = png_source(work, "rgba.png", 24, 16, alpha=True)
+    grey = png_source(work, "grey.png", 20, 12, grey=True)
+    deep = png_source(work, "deep.png", 16, 16, bit_depth=16)
+    # Twice the board on both sides: averaged from the decoded YCbCr planes.
+    board = png_source(work, "board.png", 816, 608)
+    board_grey = png_source(work, "board-grey.png", 816, 608, grey=True)
+    avifenc = ["avifenc", "-s", "9", "--min", "30", "--max", "40"]
+    seeds = {
+        "heic-lossy.heic": encoded(work, ["heif-enc", "-q", "40", rgb, "-o"], "a.heic"),
+        "heic-alpha.heic": encoded(work, ["heif-enc", "-q", "40", rgba, "-o"], "b.heic"),
+        "heic-grey.heic": encoded(work, ["heif-enc", "-q", "40", grey, "-o"], "c.heic"),
+        "heic-10-bit.heic": encoded(work, ["heif-enc", "-q", "40", "-b", "10", deep, "-o"], "d.heic"),
+        "heic-444.heic": encoded(work, ["heif-enc", "-q", "40", "-p", "chroma=444", rgb, "-o"], "e.heic"),
+        "heic-with-thumbnail.heic": encoded(work, ["heif-enc", "-q", "40", "-t", "8", rgb, "-o"], "f.heic"),
+        "heic-averaged-in-planes.heic": encoded(work, ["heif-enc", "-q", "0", board, "-o"], "g.heic"),
+        "heic-grey-averaged-in-planes.heic": encoded(work, ["heif-enc", "-q", "0", board_grey, "-o"], "h.heic"),
+        "avif-averaged-in-planes.avif": encoded(work, ["avifenc", "-s", "9", "--min", "63", "--max", "63", board],
+                                                "f.avif"),
+        "avif-lossy.avif": encoded(work, [*avifenc, rgb], "a.avif"),
+        "avif-alpha.avif": encoded(work, [*avifenc, rgba], "b.avif"),
+        "avif-grey.avif": encoded(work, [*avifenc, "-y", "400", grey], "c.avif"),
+        "avif-10-bit.avif": encoded(work, [*avifenc, "-d", "10", deep], "d.avif"),
+        "avif-444.avif": encoded(work, [*avifenc, "-y", "444", rgb], "e.avif"),
+    }
+    for name in ("rotated-90.heic", "mirrored.heic", "rotated-270-mirrored.heic"):
+        seeds[f"heic-{name}"] = (FIXTURES / name).read_bytes()
+    return seeds
+
+
 # ---------------------------------------------------------------- WAV
 
 def riff(chunks):
@@ -457,11 +547,16 @@ def write_corpus(folder, seeds):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make-seeds.py OUTDIR")
+    only = {"webp": webp_seeds, "heif": heif_seeds}
+    if len(sys.argv) not in (2, 4) or (len(sys.argv) == 4 and (sys.argv[2] != "--only" or sys.argv[3] not in only)):
+        sys.exit("usage: make-seeds.py OUTDIR [--only webp|heif]")
     out = Path(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
-        pictures = {**bitmap_seeds(), **png_seeds(), **jpeg_seeds(Path(scratch))}
+        work = Path(scratch)
+        if len(sys.argv) == 4:
+            write_corpus(out / "picture", only[sys.argv[3]](work))
+            return
+        pictures = {**bitmap_seeds(), **png_seeds(), **jpeg_seeds(work), **webp_seeds(work), **heif_seeds(work)}
     write_corpus(out / "picture", pictures)
     write_corpus(out / "wav", wav_seeds())
 

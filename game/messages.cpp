@@ -11,7 +11,7 @@ const std::string INSTRUCTIONS_TEXT =
 const std::string GOODBYE_TITLE = "Goodbye";
 const std::string CONGRATULATIONS_TITLE = "Congratulations";
 const std::string CHOOSER_TITLE = "Choose a picture";
-const std::string CHOOSER_FILTER = "Images Formats|*.jpg;*.png;*.bmp";
+const std::string CHOOSER_FILTER = "Images Formats|*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.webp;*.heic;*.heif;*.avif";
 
 std::string goodbye_text(int32_t moves) {
     return "     Better luck next time...\nyou are giving up after " + std::to_string(moves) +

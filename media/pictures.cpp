@@ -2,16 +2,20 @@
 // recognised by content, and scaled to the board's size. The player's picture
 // is reduced while it is decoded where the format allows it: JPEG through the
 // decoder's DCT scaling, PNG and plain bitmaps by resampling each row as it
-// arrives. Large files are read in pieces, never whole.
+// arrives, WebP through the library's scaled decoding, HEIF by resampling the
+// decoder's rows. Large files are read in pieces, never whole, except WebP and
+// HEIF files, whose libraries take the whole file from memory.
 #include "media/pictures.h"
 
 #include "media/assets.h"
 #include "media/bitmap_rows.h"
+#include "media/heif_reader.h"
 #include "media/jpeg_reader.h"
 #include "media/picture_file.h"
 #include "media/picture_limits.h"
 #include "media/png_reader.h"
 #include "media/scaling.h"
+#include "media/webp_reader.h"
 #include "rules/board.h"
 
 namespace {
@@ -56,6 +60,21 @@ std::optional<LoadedPicture> load_bitmap(const PictureFile& file, std::vector<ui
     return whole(read_bitmap(bytes));
 }
 
+// The formats read from the whole file in memory, after the three older ones.
+std::optional<LoadedPicture> load_whole_file(const PictureFile& file, std::vector<uint8_t>& bytes) {
+    const bool webp = has_webp_start(bytes);
+    if (!webp && !has_heif_start(bytes)) return std::nullopt;
+    if (!read_rest(file, bytes)) return std::nullopt;
+    if (webp) {
+        auto picture = read_webp_for(bytes, PICTURE_WIDTH, PICTURE_HEIGHT);
+        if (!picture) return std::nullopt;
+        return LoadedPicture{std::move(picture->image), {picture->width, picture->height}};
+    }
+    auto picture = read_heif_for(bytes, PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (!picture) return std::nullopt;
+    return LoadedPicture{std::move(picture->image), {picture->width, picture->height}};
+}
+
 std::optional<LoadedPicture> load_open_file(const PictureFile& file) {
     auto bytes = read_picture_bytes(file, FIRST_BYTES);
     if (!bytes || bytes->empty()) return std::nullopt;
@@ -65,7 +84,7 @@ std::optional<LoadedPicture> load_open_file(const PictureFile& file) {
         if (!jpeg) return std::nullopt;
         return LoadedPicture{std::move(jpeg->image), {jpeg->width, jpeg->height}};
     }
-    if (!has_png_signature(*bytes)) return std::nullopt;
+    if (!has_png_signature(*bytes)) return load_whole_file(file, *bytes);
     auto png = read_png_for({*bytes, file.fd}, PICTURE_WIDTH, PICTURE_HEIGHT);
     if (!png) return std::nullopt;
     return LoadedPicture{std::move(png->image), {png->width, png->height}};
@@ -79,14 +98,17 @@ bool put_working_picture(std::optional<Image> picture) {
 
 }  // namespace
 
-// libjpeg and libpng keep no process-wide state and the bitmap reader is the
-// platform's own, so there is nothing to prepare before the first picture.
+// libjpeg, libpng and libwebp keep no process-wide state, libheif registers its
+// built-in decoders on first use, and the bitmap reader is the platform's own,
+// so there is nothing to prepare before the first picture.
 void init_picture_readers() {}
 
 std::optional<Image> decode_picture(std::span<const uint8_t> bytes) {
     if (auto bitmap = read_bitmap(bytes)) return bitmap;
     if (has_jpeg_start(bytes)) return read_jpeg(bytes);
     if (has_png_signature(bytes)) return read_png(bytes);
+    if (has_webp_start(bytes)) return read_webp(bytes);
+    if (has_heif_start(bytes)) return read_heif(bytes);
     return std::nullopt;
 }
 

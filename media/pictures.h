@@ -36,5 +36,5 @@ void scale_working_picture();
 void cut_tiles();
 
 // A picture from bytes at its full size, recognised by content (bitmap, JPEG,
-// PNG in that order).
+// PNG, WebP, HEIF in that order).
 std::optional<Image> decode_picture(std::span<const uint8_t> bytes);

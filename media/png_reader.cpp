@@ -22,6 +22,7 @@ constexpr size_t FILE_PIECE_BYTES = 256 << 10;
 struct PngDecoding {
     int target_width = 0;   // 0: keep the whole picture
     int target_height = 0;
+    bool verify_checksums = true;  // behind the image data's start too
     bool accepted = false;  // signature and every chunk before the image data read
     bool finished = false;
     int width = 0;
@@ -30,6 +31,15 @@ struct PngDecoding {
     std::optional<Resampler> resampler;  // otherwise
     std::vector<uint8_t> file_piece;
 };
+
+// Chunks before the image data are always checked, so a damaged header fails
+// the load; behind that point damage leaves black rows anyway, so the checks
+// may be skipped there.
+void relax_checksums_behind_header(png_structp png, const PngDecoding& d) {
+    if (d.verify_checksums) return;
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+}
 
 [[noreturn]] void return_to_reader(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
@@ -68,6 +78,7 @@ void on_header(png_structp png, png_infop info) {
     if (!picture_size_acceptable(d.width, d.height, streamed ? MAX_STREAMED_PIXELS : MAX_PICTURE_PIXELS))
         png_error(png, "picture too large");
     const int depth = request_rgb(png, info);
+    relax_checksums_behind_header(png, d);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_channels(png, info) != depth / 8 || png_get_bit_depth(png, info) != 8)
@@ -115,10 +126,7 @@ std::optional<PngLoad> run_reader(const PngInput& input, PngDecoding& d) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, return_to_reader, stay_silent);
     if (!png) return std::nullopt;
     png_infop info = png_create_info_struct(png);
-    if (!input.verify_checksums) {
-        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    }
+    d.verify_checksums = input.verify_checksums;
     if (input.fd >= 0) d.file_piece.resize(FILE_PIECE_BYTES);
     const bool made = info && decode(png, info, d, input);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);

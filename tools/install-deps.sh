@@ -4,14 +4,19 @@
 #   tools/install-deps.sh          packages to build and play
 #   tools/install-deps.sh --test   also what the tests need (X server, sanitizers, fuzzing)
 #   tools/install-deps.sh --bench  what the benchmark compares against
+# The test list has the encoders that remake the WebP/HEIC/AVIF fixtures and fuzz
+# seeds, the decoders the tests compare against, and libheif's own decoders
+# (libde265, dav1d, aom; x265 for heif-enc), named although libheif1 depends on them.
 set -eu
 
 build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
-       libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils fonts-dejavu-core"
+       libwebp-dev libheif-dev libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils
+       fonts-dejavu-core"
 test="libgtest-dev libgmock-dev xvfb xauth dbus openbox metacity xdotool
       imagemagick x11-utils clang python3 desktop-file-utils
-      appstream dpkg-dev binutils-mingw-w64-x86-64 cpp"
-bench="libgdk-pixbuf-2.0-dev libvips-tools"
+      appstream dpkg-dev binutils-mingw-w64-x86-64 cpp
+      webp libheif-examples libavif-bin"
+bench="libgdk-pixbuf-2.0-dev libvips-tools webp-pixbuf-loader heif-gdk-pixbuf"
 
 wanted=$build
 [ "${1:-}" = "--test" ] && wanted="$build $test"

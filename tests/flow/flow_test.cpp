@@ -12,6 +12,7 @@
 #include "game/flow.h"
 #include "game/messages.h"
 #include "media/pictures.h"
+#include "platform/file_filter.h"
 #include "platform/headless/headless.h"
 #include "rules/board.h"
 #include "game/demonstration.h"
@@ -135,8 +136,15 @@ TEST_F(FlowTest, RightClickOpensTheChooserAndCancelEndsSilently) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(headless::file_chooser_titles(), std::vector<std::string>{"Choose a picture"});
     EXPECT_EQ(headless::file_chooser_filters(),
-              std::vector<std::string>{"Images Formats|*.jpg;*.png;*.bmp"});
+              std::vector<std::string>{"Images Formats|*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.webp;*.heic;*.heif;*.avif"});
     EXPECT_TRUE(headless::message_boxes().empty());
+}
+
+// The dialog on a case-sensitive system gets every extension in either case.
+TEST(ChooserFilter, OffersEveryExtensionInUpperAndLowerCase) {
+    EXPECT_EQ(file_dialog_wildcard(CHOOSER_FILTER),
+              "Images Formats|*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF];*.[pP][nN][gG];"
+              "*.[bB][mM][pP];*.[wW][eE][bB][pP];*.[hH][eE][iI][cC];*.[hH][eE][iI][fF];*.[aA][vV][iI][fF]");
 }
 
 TEST_F(FlowTest, AFileThatDoesNotLoadEndsSilently) {

@@ -12,8 +12,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +80,46 @@ Bytes bmp_declaring(int width, int height, int bits) {
     return bmp;
 }
 
+// A small lossy (VP8) or lossless (VP8L) WebP whose frame header then claims
+// width x height (each at most 16,383, the format's limit).
+Bytes webp_declaring(int width, int height, bool lossless) {
+    Bytes webp = encode_webp(photo_like(48, 32, 24), lossless);
+    constexpr size_t FRAME = 20;  // after the RIFF header and the chunk header
+    if (lossless) {
+        const uint32_t rest = uint32_t(webp[FRAME + 4] >> 4) << 28;  // alpha hint and version
+        put_le32(webp, FRAME + 1, uint32_t(width - 1) | uint32_t(height - 1) << 14 | rest);
+    } else {
+        webp[FRAME + 6] = uint8_t(width), webp[FRAME + 7] = uint8_t(width >> 8);
+        webp[FRAME + 8] = uint8_t(height), webp[FRAME + 9] = uint8_t(height >> 8);
+    }
+    return webp;
+}
+
+Bytes fixture(const std::string& name) {
+    std::ifstream in(std::string(TESSAROO_SOURCE_DIR) + "/tests/fixtures/pictures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The animation fixture (its first frame smaller than the canvas) with its
+// canvas claimed as width x height.
+Bytes webp_canvas_declaring(int width, int height) {
+    Bytes webp = fixture("animated-offset.webp");
+    constexpr size_t CANVAS = 24;  // in the VP8X chunk: 24-bit width - 1, then height - 1
+    for (int i = 0; i < 3; ++i)
+        webp[CANVAS + i] = uint8_t((width - 1) >> 8 * i), webp[CANVAS + 3 + i] = uint8_t((height - 1) >> 8 * i);
+    return webp;
+}
+
+// The plain HEIC fixture whose 'ispe' property claims width x height.
+Bytes heic_declaring(int width, int height) {
+    Bytes heic = fixture("lossy.heic");
+    const std::string type = "ispe";
+    const size_t at = size_t(std::search(heic.begin(), heic.end(), type.begin(), type.end()) - heic.begin());
+    put_be32(heic, at + 8, uint32_t(width));  // after the type, version and flags
+    put_be32(heic, at + 12, uint32_t(height));
+    return heic;
+}
+
 struct HugeHeader {
     const char* name;
     std::function<Bytes()> make;
@@ -129,6 +172,11 @@ const std::vector<HugeHeader>& bounded_headers() {
          [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false, false); }, false},
         {"png_rgba_largest_accepted",
          [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, false); }, false},
+        {"webp_lossy_16383", [] { return webp_declaring(16'383, 16'383, false); }, true},
+        {"webp_lossless_16383", [] { return webp_declaring(16'383, 16'383, true); }, true},
+        {"webp_animation_canvas_16383", [] { return webp_canvas_declaring(16'383, 16'383); }, true},
+        {"heic_65535", [] { return heic_declaring(65'535, 65'535); }, true},
+        {"heic_largest_accepted", [] { return heic_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false},
     };
     return headers;
 }
@@ -146,6 +194,10 @@ const std::vector<HugeHeader>& whole_picture_headers() {
          [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, true); }, false},
         {"jpeg_as_builtin_largest_accepted",
          [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true},
+        {"webp_animation_canvas_largest_accepted",
+         [] { return webp_canvas_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, true},
+        {"webp_lossy_largest_accepted_as_builtin",
+         [] { return webp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true},
     };
     return headers;
 }

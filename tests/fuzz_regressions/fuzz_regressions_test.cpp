@@ -21,14 +21,18 @@ const fs::path PICTURES = fs::path(TESSAROO_SOURCE_DIR) / "tests/fixtures/fuzz/p
 struct KeptPicture {
     const char* file;
     bool made_as_builtin;      // decoded whole, checksums verified
-    bool made_as_player_file;  // loaded as the player's file, checksums not verified
+    bool made_as_player_file;  // loaded as the player's file, checksums verified up to the image data
 };
 
 // The slowest inputs found: extreme shapes that stretch the resampling filters
 // over tens of thousands of source rows or columns.
 const KeptPicture KEPT_PICTURES[] = {
-    // 7 x 32,009, 2-bit palette with transparency, interlaced, header checksum broken.
-    {"tall-interlaced-palette-alpha.png", false, true},
+    // 7 x 32,009, 2-bit palette with transparency, interlaced, header checksum
+    // broken: refused on both paths, which verify the chunks before the image data.
+    {"tall-interlaced-palette-alpha.png", false, false},
+    // The same with the header's checksum made right, so that the player's file
+    // is decoded and resampled (its image data's checksum is still broken).
+    {"tall-interlaced-palette-alpha-header-intact.png", true, true},
     // 221 x 65,313 baseline JPEG that its Exif orientation turns to 65,313 x 221.
     {"thin-turned-by-exif.jpg", true, true},
 };

@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <unistd.h>
+#include <webp/encode.h>
 
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,23 @@ std::vector<uint8_t> encode_png(const Image& image) {
     p.color_type = image.depth == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     p.samples.assign(image.pixels.begin(), image.pixels.end());
     return encode_png(p);
+}
+
+std::vector<uint8_t> encode_webp(const Image& image, bool lossless, int quality) {
+    uint8_t* out = nullptr;
+    const int stride = int(row_bytes(image));
+    const uint8_t* pixels = image.pixels.data();
+    size_t size = 0;
+    if (image.depth == 32)
+        size = lossless ? WebPEncodeLosslessRGBA(pixels, image.width, image.height, stride, &out)
+                        : WebPEncodeRGBA(pixels, image.width, image.height, stride, float(quality), &out);
+    else
+        size = lossless ? WebPEncodeLosslessRGB(pixels, image.width, image.height, stride, &out)
+                        : WebPEncodeRGB(pixels, image.width, image.height, stride, float(quality), &out);
+    if (size == 0) throw std::runtime_error("WebP encoding failed");
+    std::vector<uint8_t> bytes(out, out + size);
+    WebPFree(out);
+    return bytes;
 }
 
 std::vector<uint8_t> encode_bmp(const Image& rgb, int bits, uint8_t fourth_byte) {

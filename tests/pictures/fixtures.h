@@ -43,6 +43,8 @@ struct PngPicture {
 std::vector<uint8_t> encode_png(const PngPicture& picture);
 // An 8-bit RGB or RGBA PNG of an image.
 std::vector<uint8_t> encode_png(const Image& image);
+// A still WebP of a 24-bit or 32-bit image, lossy at `quality` or lossless.
+std::vector<uint8_t> encode_webp(const Image& image, bool lossless, int quality = 90);
 // A bottom-up BI_RGB bitmap, 24-bit, or 32-bit with `fourth_byte` in every pixel.
 std::vector<uint8_t> encode_bmp(const Image& rgb, int bits = 24, uint8_t fourth_byte = 0);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+
 #include "fixtures.h"
 #include "media/pictures.h"
 #include "media/png_reader.h"
@@ -94,6 +96,36 @@ TEST(PngReader, TruncatedDataKeepsTheRowsReadAndLeavesTheRestBlack) {
     auto bytes = encode_png(whole);
     bytes.resize(bytes.size() / 2);
     expect_top_rows_then_black(*read_png(bytes), whole);
+}
+
+// The PNG with one bit of `chunk`'s checksum flipped.
+std::vector<uint8_t> with_bad_checksum(std::vector<uint8_t> png, const std::string& chunk) {
+    const auto type = std::search(png.begin(), png.end(), chunk.begin(), chunk.end());
+    const size_t at = size_t(type - png.begin());
+    const size_t length = size_t(png[at - 4]) << 24 | png[at - 3] << 16 | png[at - 2] << 8 | png[at - 1];
+    png[at + 4 + length] ^= 0x01;
+    return png;
+}
+
+// Checksums are verified up to the image data on every path; behind its start a
+// damaged chunk leaves what was decoded, as damaged data does.
+TEST(PngReader, DamageBeforeTheImageDataFailsTheLoadAndDamageInsideItDoesNot) {
+    PngPicture palette = picture_of({"palette", PNG_COLOR_TYPE_PALETTE, 8, false, {0}, {2}, 24, {}, {}});
+    const auto rgb = encode_png(photo_like(16, 16, 24));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool loads;
+    } cases[] = {
+        {"header chunk", with_bad_checksum(rgb, "IHDR"), false},
+        {"palette chunk", with_bad_checksum(encode_png(palette), "PLTE"), false},
+        {"image data chunk", with_bad_checksum(rgb, "IDAT"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_png(c.png).has_value(), c.loads);
+        EXPECT_EQ(load_picture_file(write_file("damaged.png", c.png)), c.loads);
+    }
 }
 
 // A file is resampled row by row while it is decoded; the result must be the
