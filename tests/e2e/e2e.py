@@ -140,9 +140,9 @@ class PlayerTest(unittest.TestCase):
         xdotool("type", "--delay", 10, path)
         key("Return")
 
-    def choose_fixture(self):
+    def choose_fixture(self, picture=None):
         self.open_chooser()
-        self.type_path(self.picture)
+        self.type_path(picture or self.picture)
         self.assertIsNotNone(find_window("Puzzle Time"), "no instructions")
         key("Return")
         self.assertTrue(window_gone("Puzzle Time", 5))
@@ -178,10 +178,10 @@ class PlayerTest(unittest.TestCase):
         self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
         return farewell
 
-    def win(self):
+    def win(self, picture=None):
         """Chooses the test picture, reads the jumbled board off the screen and
         clicks the tiles home; returns the farewell window."""
-        self.choose_fixture()
+        self.choose_fixture(picture)
         board = self.settled_board()
         self.assertIsNotNone(board, "the board does not show the test picture's tiles")
         self.assertEqual(sorted(board), list(range(12)))
@@ -322,6 +322,16 @@ class WinTest(PlayerTest):
     def test_close_box_of_the_main_window(self):
         self.win()
         click_close_box(self.window)
+        self.assert_ends_cleanly()
+
+    def test_a_phone_photo_in_heic(self):
+        """The test picture as a phone saves it (HEIC, upper-case name), chosen
+        in the real chooser and played to the win."""
+        photo = os.path.join(self.folder.name, "IMG_0001.HEIC")
+        subprocess.run(["heif-enc", "-q", "90", self.picture, "-o", photo], check=True,
+                       capture_output=True)
+        self.win(photo)
+        key("Return")
         self.assert_ends_cleanly()
 
     def test_countdown_ends_the_run_after_thirty_seconds(self):
