@@ -23,6 +23,7 @@
 
 #include "fuzz/picture_input.h"
 #include "tests/fuzz_regressions/heap_peak.h"
+#include "tests/pictures/declared_sizes.h"
 #include "tests/pictures/fixtures.h"
 
 namespace {
@@ -31,53 +32,12 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t MEMORY_BOUND = 64 << 20;
 
-void put_be16(Bytes& bytes, size_t at, uint32_t value) {
-    bytes[at] = uint8_t(value >> 8);
-    bytes[at + 1] = uint8_t(value);
-}
-
 void put_be32(Bytes& bytes, size_t at, uint32_t value) {
-    put_be16(bytes, at, value >> 16);
-    put_be16(bytes, at + 2, value & 0xFFFF);
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (24 - 8 * i));
 }
 
 void put_le32(Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> 8 * i);
-}
-
-// A small real picture whose frame header then claims width x height.
-Bytes jpeg_declaring(int width, int height, bool progressive) {
-    JpegOptions options;
-    options.progressive = progressive;
-    Bytes jpeg = encode_jpeg(photo_like(48, 32, 24), options);
-    const size_t frame = jpeg_frame_offset(jpeg);
-    put_be16(jpeg, frame + 1, uint32_t(height));
-    put_be16(jpeg, frame + 3, uint32_t(width));
-    return jpeg;
-}
-
-// A small real PNG whose header chunk then claims width x height, its checksum
-// made right again so that the header itself is accepted.
-Bytes png_declaring(int width, int height, bool alpha, bool interlaced) {
-    PngPicture picture;
-    picture.width = 16;
-    picture.height = 16;
-    picture.color_type = alpha ? 6 : 2;
-    picture.interlaced = interlaced;
-    picture.samples.assign(size_t(16 * 16 * (alpha ? 4 : 3)), 0x80);
-    Bytes png = encode_png(picture);
-    put_be32(png, 16, uint32_t(width));
-    put_be32(png, 20, uint32_t(height));
-    put_be32(png, 29, uint32_t(crc32(0, &png[12], 17)));
-    return png;
-}
-
-// A small real bitmap whose header then claims width x height (negative: top-down).
-Bytes bmp_declaring(int width, int height, int bits) {
-    Bytes bmp = encode_bmp(photo_like(16, 16, 24), bits);
-    put_le32(bmp, 18, uint32_t(width));
-    put_le32(bmp, 22, uint32_t(height));
-    return bmp;
 }
 
 // A small lossy (VP8) or lossless (VP8L) WebP whose frame header then claims

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "fixtures.h"
+#include "tests/pictures/declared_sizes.h"
 #include "media/picture_limits.h"
 #include "media/pictures.h"
 #include "rules/board.h"
@@ -17,38 +18,10 @@ namespace {
 
 std::vector<uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
 
-void put_be32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (24 - 8 * i));
-}
-
-std::vector<uint8_t> jpeg_declaring(int width, int height) {
-    auto jpeg = encode_jpeg(photo_like(16, 16, 24));
-    const size_t frame = jpeg_frame_offset(jpeg);
-    jpeg[frame + 1] = uint8_t(height >> 8), jpeg[frame + 2] = uint8_t(height);
-    jpeg[frame + 3] = uint8_t(width >> 8), jpeg[frame + 4] = uint8_t(width);
-    return jpeg;
-}
-
 std::vector<uint8_t> twelve_bit_jpeg() {
     auto jpeg = encode_jpeg(photo_like(16, 16, 24));
     jpeg[jpeg_frame_offset(jpeg)] = 12;
     return jpeg;
-}
-
-// The header chunk follows the signature; its checksum is made right again so
-// that only the declared size is wrong.
-std::vector<uint8_t> png_declaring(uint32_t width, uint32_t height) {
-    auto png = encode_png(photo_like(16, 16, 24));
-    put_be32(png, 16, width);
-    put_be32(png, 20, height);
-    put_be32(png, 29, uint32_t(crc32(0, &png[12], 17)));
-    return png;
-}
-
-std::vector<uint8_t> bmp_declaring(int32_t width, int32_t height) {
-    auto bmp = encode_bmp(photo_like(16, 16, 24));
-    for (int i = 0; i < 4; ++i) bmp[18 + i] = uint8_t(width >> 8 * i), bmp[22 + i] = uint8_t(height >> 8 * i);
-    return bmp;
 }
 
 std::string fifo() {
