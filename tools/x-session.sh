@@ -8,20 +8,16 @@
 # leaves it running after that program has ended.
 set -u
 
-if [ -z "${TESSAROO_X_SESSION_BUS:-}" ]; then
-    TESSAROO_X_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
 wm=openbox
 if [ "${1:-}" = "--wm" ]; then
     wm=$2
     shift 2
 fi
 
-xvfb="" manager="" command=""
+xvfb="" bus="" manager="" command=""
 stop_session() {
-    for pid in $command $manager $xvfb; do kill "$pid" 2>/dev/null; done
-    for pid in $command $manager $xvfb; do
+    for pid in $command $manager $bus $xvfb; do kill "$pid" 2>/dev/null; done
+    for pid in $command $manager $bus $xvfb; do
         for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
         kill -9 "$pid" 2>/dev/null
     done
@@ -39,6 +35,17 @@ done
 DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
 export DISPLAY GDK_GL=disable GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+
+bus_file=$(mktemp)
+dbus-daemon --session --nofork --print-address=3 3>"$bus_file" >/dev/null 2>&1 &
+bus=$!
+for _ in $(seq 200); do
+    [ -s "$bus_file" ] && break
+    sleep 0.05
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
+rm -f "$bus_file"
+export DBUS_SESSION_BUS_ADDRESS
 
 wm_ready() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"

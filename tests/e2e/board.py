@@ -44,9 +44,9 @@ def cell_centre(left, top, cell):
     return left + 100 * (cell % COLUMNS) + 49, top + 100 * (cell // COLUMNS) + 49
 
 
-def cells_on_screen(shot, left, top):
+def cells_on_screen(shot, left, top, step=2):
     """The mean colour of each cell's square, inset from its edges."""
-    return [shot.mean(left + 100 * (c % COLUMNS) + 20, top + 100 * (c // COLUMNS) + 20, 58, 58)
+    return [shot.mean(left + 100 * (c % COLUMNS) + 20, top + 100 * (c // COLUMNS) + 20, 58, 58, step)
             for c in range(COLUMNS * ROWS)]
 
 

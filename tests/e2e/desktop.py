@@ -19,10 +19,10 @@ ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
 class Shot:
-    """A screenshot of the whole screen as RGB rows."""
+    """A screenshot of the whole screen, or of one window, as RGB rows."""
 
-    def __init__(self):
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+    def __init__(self, window="root"):
+        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
                              check=True, capture_output=True).stdout
         fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
         self.width, self.height = int(fields.group(1)), int(fields.group(2))
@@ -32,11 +32,11 @@ class Shot:
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
-    def mean(self, x, y, width, height):
-        """The mean colour of a rectangle, sampled every other pixel."""
+    def mean(self, x, y, width, height, step=2):
+        """The mean colour of a rectangle, sampled every step-th pixel."""
         total, count = [0, 0, 0], 0
-        for yy in range(y, y + height, 2):
-            for xx in range(x, x + width, 2):
+        for yy in range(y, y + height, step):
+            for xx in range(x, x + width, step):
                 p = self.pixel(xx, yy)
                 for c in range(3):
                     total[c] += p[c]

@@ -115,11 +115,11 @@ class PlayerTest(unittest.TestCase):
     def wait_for_demonstration(self):
         """Screenshots until the whole built-in picture stays: returns whether a
         jumbled board was seen on the way."""
-        left, top, _, _ = self.client()
         jumbled_seen = False
         deadline = time.monotonic() + 20
         settled = 0
         while time.monotonic() < deadline and settled < 3:
+            left, top, _, _ = self.client()  # a busy window manager may still move it
             difference = difference_from_builtin(Shot(), left, top)
             if difference > 8:
                 jumbled_seen, settled = True, 0
@@ -356,13 +356,15 @@ class FirstPaintTest(unittest.TestCase):
             self.assertIsNotNone(window, "no main window")
 
             def painted():
-                """When the screenshot that shows the picture was taken, if it does."""
-                left, top, _, _ = client_geometry(window)
-                shot = Shot()
+                """When the screenshot that shows the picture was taken, if it does.
+                Only the window is taken, and sparsely looked at, so that the
+                looking takes little from the program it times."""
+                shot = Shot(window)
                 taken = time.monotonic() - game.started
-                shown = sum(any(close_to(c, m) for m in colours) for c in cells_on_screen(shot, left, top))
+                cells = cells_on_screen(shot, 0, 0, step=6)
+                shown = sum(any(close_to(c, m) for m in colours) for c in cells)
                 return taken if shown >= 6 else None
-            after = wait_for(painted, 5, interval=0.005)
+            after = wait_for(painted, 5, interval=0.02)
             self.assertIsNotNone(after, "the built-in picture never showed")
             print("first paint after {:.2f} s".format(after), file=sys.stderr)
             self.assertLess(after, FIRST_PAINT_LIMIT_S)
