@@ -166,12 +166,14 @@ class PlayerTest(unittest.TestCase):
 
     def farewell_window(self):
         for window in self.game.windows():
-            if client_geometry(window)[2:] == FAREWELL_SIZE:
+            if window != self.window and client_geometry(window)[2:] == FAREWELL_SIZE:
                 return window
         return None
 
     def wait_for_farewell(self):
-        farewell = wait_for(self.farewell_window, 5)
+        """The farewell window, looked for often; self.farewell_seen is when it was seen."""
+        farewell = wait_for(self.farewell_window, 5, interval=0.01)
+        self.farewell_seen = time.monotonic()
         self.assertIsNotNone(farewell, "no farewell window")
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
@@ -335,13 +337,16 @@ class WinTest(PlayerTest):
         self.assert_ends_cleanly()
 
     def test_countdown_ends_the_run_after_thirty_seconds(self):
+        """The countdown starts once the window is built, a moment before the test
+        sees it: so the run must still go on 29.8 s after it was seen, and end
+        within 30.1 s of it plus what seeing it may lag under load."""
         self.win()
-        opened = time.monotonic()
-        self.assertIsNone(self.game.exit_code(29.8), "ended before the countdown ran out")
-        self.assert_ends_cleanly(timeout=5)
-        lasted = time.monotonic() - opened
-        self.assertGreaterEqual(lasted, 29.9)
-        self.assertLessEqual(lasted, 30.5)
+        seen = self.farewell_seen
+        self.assertIsNone(self.game.exit_code(seen + 29.8 - time.monotonic()),
+                          "ended before the countdown ran out")
+        self.assertIsNotNone(self.game.exit_code(seen + 30.6 - time.monotonic()),
+                             "still running after the countdown")
+        self.assert_ends_cleanly()
 
 
 class FirstPaintTest(unittest.TestCase):

@@ -3,11 +3,12 @@
 // would act on. A clicked cell turns black at once, then the program takes no
 // event for a second, so a test can see that the cell reached the screen first.
 // Esc ends it.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "game/board_view.h"
 #include "media/pictures.h"
-#include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -57,7 +58,9 @@ int main() {
         }
         std::printf("%s %d\n", kind_name(event.kind), event.number);
         std::fflush(stdout);
-        if (event.kind == EventKind::VIEW_CLICK) pause_ms(1000);
+        // A plain sleep, not the platform's pause (which keeps the window system's
+        // work going): nothing may reach the screen now but what was put there.
+        if (event.kind == EventKind::VIEW_CLICK) std::this_thread::sleep_for(std::chrono::seconds(1));
         if (event.kind == EventKind::SHORTCUT && event.number == SHORTCUT_GIVE_UP) break;
     }
     close_all_windows();
