@@ -68,6 +68,13 @@ PathOutcome made_then_cut(bool made) {
 
 }  // namespace
 
+// LeakSanitizer's list of known leaks, read wherever this path runs (the fuzz
+// target and the regression tests). libheif 1.15's AV1 path through dav1d leaks
+// one 40-byte buffer when a picture's coded data is empty (dav1d refuses it and
+// the buffer is not released); the load itself fails cleanly. Kept as
+// tests/fixtures/fuzz/picture/avif-empty-coded-data.avif.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
+
 PathOutcome feed_as_builtin(std::span<const uint8_t> bytes) {
     auto picture = decode_picture(bytes);
     if (picture) put_image(WORKING_PICTURE, std::move(*picture));

@@ -62,7 +62,6 @@ void blacken_rows_after(Image& image, int done) {
 bool decode_into(Image& image, std::span<const uint8_t> bitstream, int frame_width, int frame_height) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return false;
-    config.options.use_threads = 1;
     if (image.width != frame_width || image.height != frame_height) {
         config.options.use_scaling = 1;
         config.options.scaled_width = image.width;

@@ -24,8 +24,8 @@ struct KeptPicture {
     bool made_as_player_file;  // loaded as the player's file, checksums verified up to the image data
 };
 
-// The slowest inputs found: extreme shapes that stretch the resampling filters
-// over tens of thousands of source rows or columns.
+// The slowest inputs found (extreme shapes that stretch the resampling filters
+// over tens of thousands of source rows or columns), and the other findings.
 const KeptPicture KEPT_PICTURES[] = {
     // 7 x 32,009, 2-bit palette with transparency, interlaced, header checksum
     // broken: refused on both paths, which verify the chunks before the image data.
@@ -35,6 +35,9 @@ const KeptPicture KEPT_PICTURES[] = {
     {"tall-interlaced-palette-alpha-header-intact.png", true, true},
     // 221 x 65,313 baseline JPEG that its Exif orientation turns to 65,313 x 221.
     {"thin-turned-by-exif.jpg", true, true},
+    // An AVIF whose picture's coded data is empty: libheif's dav1d path leaks a
+    // buffer (suppressed in fuzz/picture_input.cpp) and the load fails.
+    {"avif-empty-coded-data.avif", false, false},
 };
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {
