@@ -179,14 +179,12 @@ constexpr int CONFIRMATION_PATIENCE_MS = 1000;
 
 // Dispatches native events until the condition holds or the patience runs out.
 template <typename Condition>
-bool dispatch_until(Condition condition) {
+void dispatch_until(Condition condition) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONFIRMATION_PATIENCE_MS);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= give_up) return false;
+    while (!condition() && std::chrono::steady_clock::now() < give_up) {
         event_loop->DispatchTimeout(5);
         wxTheApp->ProcessPendingEvents();
     }
-    return true;
 }
 
 wxSize decorations_of(const wxFrame* frame) { return frame->GetSize() - frame->GetClientSize(); }
@@ -206,16 +204,16 @@ void settle_size(wxFrame* frame, wxSize client, bool framed) {
 // window; wx then counts the frame in the window's size. Until then the
 // window's outer size is unknown, and a window centred by its client size alone
 // would sit low and to the right by the frame's size.
-void wait_until_framed(wxFrame* frame, bool framed) {
-    if (framed && window_manager() == WindowManager::REPORTS_FRAMES)
+void wait_until_framed(wxFrame* frame, bool framed, WindowManager manager) {
+    if (framed && manager == WindowManager::REPORTS_FRAMES)
         dispatch_until([&] { return decorations_of(frame).y > 0; });
 }
 
 // Moves the frame until its client area lands where centring by the outer size
 // puts it (the first move can be overridden by a window manager's own placement).
 // Where the system places windows itself, the window stays where it was put.
-void centre_on_screen(wxFrame* frame, wxSize client) {
-    if (window_manager() == WindowManager::PLACES_WINDOWS) return;
+void centre_on_screen(wxFrame* frame, wxSize client, WindowManager manager) {
+    if (manager == WindowManager::PLACES_WINDOWS) return;
     const wxSize decorations = decorations_of(frame);
     const wxPoint corner = centred_corner(client, decorations);
     const wxPoint client_origin = corner + wxSize(decorations.x / 2, decorations.y - decorations.x / 2);
@@ -442,9 +440,10 @@ bool backend_open_window(WindowRecord& window) {
     frame->Move(centred_corner(client, decorations_of(frame)));
     frame->Show();
     frame->Raise();
-    wait_until_framed(frame, framed);
+    const WindowManager manager = window_manager();
+    wait_until_framed(frame, framed, manager);
     settle_size(frame, client, framed);
-    centre_on_screen(frame, client);
+    centre_on_screen(frame, client, manager);
     canvas->Refresh(false);
     canvas->Update();
     wait_until_painted(window.number);

@@ -18,15 +18,18 @@ PR_SET_CHILD_SUBREAPER = 36
 ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
-class Shot:
-    """A screenshot of the whole screen, or of one window, as RGB rows."""
+class Picture:
+    """RGB rows as ImageMagick writes them: a screenshot, or a picture file decoded."""
 
-    def __init__(self, window="root"):
-        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
-                             check=True, capture_output=True).stdout
+    def __init__(self, command):
+        ppm = subprocess.run(command, check=True, capture_output=True).stdout
         fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
         self.width, self.height = int(fields.group(1)), int(fields.group(2))
         self.data = ppm[fields.end():]
+
+    @classmethod
+    def of_file(cls, path):
+        return cls(["convert", path, "-depth", "8", "ppm:-"])
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -42,6 +45,13 @@ class Shot:
                     total[c] += p[c]
                 count += 1
         return tuple(t / count for t in total)
+
+
+class Shot(Picture):
+    """A screenshot of the whole screen, or of one window."""
+
+    def __init__(self, window="root"):
+        super().__init__(["import", "-window", window, "-depth", "8", "ppm:-"])
 
 
 def close_to(a, b, tolerance=12):

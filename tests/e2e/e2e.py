@@ -7,8 +7,8 @@ Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
 TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR. Usage:
     e2e.py TestClass[.test_name] ...
 """
+import functools
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from board import (BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
                    solve, tile_of, write_png)
-from desktop import (Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
+from desktop import (Picture, Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
                      client_geometry, close_to, find_window, frame_extents, key,
                      processes_left, screen_size, wait_for,
                      window_gone, xdotool)
@@ -42,42 +42,22 @@ DONATE_AT = (68, 195)
 FIRST_PAINT_LIMIT_S = 0.5
 
 
+@functools.cache
 def builtin_picture():
-    """The built-in picture as decoded by ImageMagick: (width, height, rgb bytes)."""
-    ppm = subprocess.run(["convert", os.path.join(SOURCE, "media/assets/builtin.jpg"), "-depth", "8", "ppm:-"],
-                         check=True, capture_output=True).stdout
-    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
-    return int(fields.group(1)), int(fields.group(2)), ppm[fields.end():]
+    """The built-in picture as decoded by ImageMagick, decoded once."""
+    return Picture.of_file(os.path.join(SOURCE, "media/assets/builtin.jpg"))
 
 
 def difference_from_builtin(shot, left, top):
     """Mean absolute difference per channel between the screen and the built-in picture."""
-    width, height, data = builtin_picture()
+    builtin = builtin_picture()
     total = count = 0
-    for y in range(0, height, 3):
-        for x in range(0, width, 3):
-            i = (y * width + x) * 3
-            seen = shot.pixel(left + x, top + y)
-            total += sum(abs(seen[c] - data[i + c]) for c in range(3))
+    for y in range(0, builtin.height, 3):
+        for x in range(0, builtin.width, 3):
+            seen, meant = shot.pixel(left + x, top + y), builtin.pixel(x, y)
+            total += sum(abs(seen[c] - meant[c]) for c in range(3))
             count += 3
     return total / count
-
-
-def builtin_tile_colours():
-    """The mean colour of each tile's square of the built-in picture."""
-    width, _, data = builtin_picture()
-    means = []
-    for cell in range(12):
-        x0, y0 = 100 * (cell % 4) + 20, 100 * (cell // 4) + 20
-        total, count = [0, 0, 0], 0
-        for y in range(y0, y0 + 58, 2):
-            for x in range(x0, x0 + 58, 2):
-                i = (y * width + x) * 3
-                for c in range(3):
-                    total[c] += data[i + c]
-                count += 1
-        means.append(tuple(t / count for t in total))
-    return means
 
 
 class PlayerTest(unittest.TestCase):
@@ -321,6 +301,11 @@ class WinTest(PlayerTest):
         key("Escape")
         self.assert_ends_cleanly()
 
+    def test_alt_f4_on_the_farewell_window(self):
+        self.win()  # the farewell window opens active
+        key("alt+F4")  # the window manager's close command: a close request
+        self.assert_ends_cleanly()
+
     def test_close_box_of_the_main_window(self):
         self.win()
         click_close_box(self.window)
@@ -354,7 +339,7 @@ class FirstPaintTest(unittest.TestCase):
     whatever the window manager (tools/x-session.sh --wm chooses it)."""
 
     def test_picture_painted_soon_after_start(self):
-        colours = builtin_tile_colours()
+        colours = cells_on_screen(builtin_picture(), 0, 0)
         game = Program(GAME)
         try:
             window = find_window(MAIN_TITLE, timeout=5)

@@ -44,7 +44,10 @@ TEST(RandomDraw, StaysWithinItsRangeAndReachesEveryValue) {
 }
 
 TEST(Shell, ExecutablePathIsThisProgram) {
-    EXPECT_EQ(fs::path(executable_path()), fs::canonical("/proc/self/exe"));
+    const fs::path path = executable_path();
+    EXPECT_TRUE(path.is_absolute()) << path;
+    EXPECT_EQ(path.filename(), "test_system_services");
+    EXPECT_TRUE(fs::equivalent(path, "/proc/self/exe")) << path;
 }
 
 // The address goes, unchanged and as one argument, to the xdg-open first on PATH.
