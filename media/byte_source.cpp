@@ -1,12 +1,11 @@
-// A file is read with pread into one reused buffer: fresh memory is costly to
+// A file is read at offsets into one reused buffer: fresh memory is costly to
 // touch, and the file may be much larger than anything the decoders keep.
 #include "media/byte_source.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "media/file_access.h"
 
 namespace {
 
@@ -42,8 +41,7 @@ size_t copy_bytes(const ByteSource& source, size_t offset, uint8_t* out, size_t 
     }
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = pread(source.fd, out + done, count - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR) continue;
+        const int64_t got = read_at(source.fd, offset + done, out + done, count - done);
         if (got <= 0) break;
         done += size_t(got);
     }

@@ -1,25 +1,18 @@
-// The file is opened non-blocking, so a FIFO or a device never waits for a
-// writer, and is refused unless fstat says it is a regular file.
+// Only a regular file is opened (see media/file_access.h), and its size is
+// checked before anything is read.
 #include "media/picture_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "media/file_access.h"
 #include "media/picture_limits.h"
 
 std::optional<PictureFile> open_picture_file(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat facts {};
-    if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size <= 0 ||
-        facts.st_size > MAX_PICTURE_FILE_BYTES) {
-        close(fd);
+    const auto file = open_regular_file(path);
+    if (!file) return std::nullopt;
+    if (file->size <= 0 || file->size > MAX_PICTURE_FILE_BYTES) {
+        close_file(file->fd);
         return std::nullopt;
     }
-    return PictureFile{fd, facts.st_size};
+    return PictureFile{file->fd, file->size};
 }
 
 std::optional<std::vector<uint8_t>> read_picture_bytes(const PictureFile& file, size_t count) {
@@ -31,8 +24,7 @@ std::optional<std::vector<uint8_t>> read_picture_bytes(const PictureFile& file, 
     }
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = read(file.fd, bytes.data() + done, count - done);
-        if (got < 0 && errno == EINTR) continue;
+        const int64_t got = read_next(file.fd, bytes.data() + done, count - done);
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         done += size_t(got);
@@ -42,7 +34,7 @@ std::optional<std::vector<uint8_t>> read_picture_bytes(const PictureFile& file, 
 }
 
 void close_picture_file(PictureFile& file) {
-    if (file.fd >= 0) close(file.fd);
+    if (file.fd >= 0) close_file(file.fd);
     file.fd = -1;
 }
 

@@ -4,14 +4,12 @@
 // keeps all its state in a record that outlives the jump.
 #include "media/png_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <csetjmp>
 #include <vector>
 
 #include <png.h>
 
+#include "media/file_access.h"
 #include "media/picture_limits.h"
 #include "media/scaling.h"
 
@@ -104,8 +102,7 @@ void on_end(png_structp png, png_infop) {
 
 void feed_file(png_structp png, png_infop info, PngDecoding& d, int fd) {
     while (!d.finished) {
-        const ssize_t got = read(fd, d.file_piece.data(), d.file_piece.size());
-        if (got < 0 && errno == EINTR) continue;
+        const int64_t got = read_next(fd, d.file_piece.data(), d.file_piece.size());
         if (got <= 0) return;
         png_process_data(png, info, d.file_piece.data(), size_t(got));
     }

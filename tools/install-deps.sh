@@ -4,6 +4,7 @@
 #   tools/install-deps.sh          packages to build and play
 #   tools/install-deps.sh --test   also what the tests need (X server, sanitizers, fuzzing)
 #   tools/install-deps.sh --bench  what the benchmark compares against
+#   tools/install-deps.sh --windows  what cross-builds, packs and tests the Windows game
 # The test list has the encoders that remake the WebP/HEIC/AVIF fixtures and fuzz
 # seeds, the decoders the tests compare against, and libheif's own decoders
 # (libde265, dav1d, aom; x265 for heif-enc), named although libheif1 depends on them.
@@ -17,10 +18,15 @@ test="libgtest-dev libgmock-dev xvfb xauth dbus openbox metacity xdotool
       appstream dpkg-dev binutils-mingw-w64-x86-64 cpp
       webp libheif-examples libavif-bin"
 bench="libgdk-pixbuf-2.0-dev libvips-tools webp-pixbuf-loader heif-gdk-pixbuf"
+windows="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+         libz-mingw-w64-dev cmake ninja-build meson nasm make pkg-config dpkg-dev
+         wine64 nsis icoutils xvfb xauth dbus openbox xdotool imagemagick x11-utils
+         python3 googletest libheif-examples"
 
 wanted=$build
 [ "${1:-}" = "--test" ] && wanted="$build $test"
 [ "${1:-}" = "--bench" ] && wanted="$bench"
+[ "${1:-}" = "--windows" ] && wanted="$windows"
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo

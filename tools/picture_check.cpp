@@ -2,15 +2,46 @@
 // picture, prints "ok WIDTHxHEIGHT DEPTH" (the size as decoded and upright,
 // before scaling) or "fail", and optionally writes the 400 x 300 working
 // picture as a PAM file.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "media/pictures.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
-bool write_pam(const Image& image, const char* path) {
-    std::ofstream out(path, std::ios::binary);
+// The arguments as UTF-8, as the game's paths are. Windows hands main() its
+// arguments in the ANSI code page, which cannot name every file: there they
+// are read from the UTF-16 command line instead.
+std::vector<std::string> arguments_of(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argv;
+    std::vector<std::string> arguments;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 0; wide && i < argc; ++i) {
+        const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(size_t(std::max(length, 1)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), length, nullptr, nullptr);
+        argument.pop_back();  // the terminating zero
+        arguments.push_back(argument);
+    }
+    LocalFree(wide);
+    return arguments;
+#else
+    return {argv, argv + argc};
+#endif
+}
+
+bool write_pam(const Image& image, const std::string& path) {
+    std::ofstream out(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
     out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height << "\nDEPTH "
         << channels_of(image) << "\nMAXVAL 255\nTUPLTYPE " << (image.depth == 32 ? "RGB_ALPHA" : "RGB")
         << "\nENDHDR\n";
@@ -21,12 +52,13 @@ bool write_pam(const Image& image, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
+    const std::vector<std::string> arguments = arguments_of(argc, argv);
+    if (arguments.size() < 2 || arguments.size() > 3) {
         std::fprintf(stderr, "usage: picture-check FILE [OUT.pam]\n");
         return 2;
     }
     init_picture_readers();
-    if (!load_picture_file(argv[1])) {
+    if (!load_picture_file(arguments[1])) {
         std::printf("fail\n");
         return 1;
     }
@@ -34,8 +66,8 @@ int main(int argc, char** argv) {
     scale_working_picture();
     const auto working = image_at(WORKING_PICTURE);
     std::printf("ok %dx%d %d\n", decoded.width, decoded.height, working->depth);
-    if (argc == 3 && !write_pam(*working, argv[2])) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    if (arguments.size() == 3 && !write_pam(*working, arguments[2])) {
+        std::fprintf(stderr, "cannot write %s\n", arguments[2].c_str());
         return 1;
     }
     return 0;

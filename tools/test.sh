@@ -2,8 +2,9 @@
 # Builds and runs every test: the unit and whole-run tests, and the end-to-end
 # journeys of the real game under a private X server, in the default and in the
 # sanitizer (AddressSanitizer + UBSan) build; the packaging tests on the default
-# build; then each fuzz target for 30 seconds. Installs missing Debian packages
-# first (as root).
+# build; each fuzz target for 30 seconds; then the Windows build, its packages
+# and its tests under Wine (tools/windows/test.sh). Installs missing Debian
+# packages first (as root).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,4 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 tools/x-session.sh ctest --preset asan -j "$jobs" -LE packaging
 tools/fuzz.sh 30
+tools/windows/test.sh

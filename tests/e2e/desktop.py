@@ -10,6 +10,8 @@ import threading
 import time
 
 XDOTOOL_TIMEOUT = 10
+# The Windows build is played under Wine: this runs a Windows program.
+WINE = os.environ.get("TESSAROO_WINE", "")
 
 # Processes that a program under test leaves behind (a browser opener, a bus
 # daemon, a program that forked away) come back to this process as their
@@ -189,7 +191,8 @@ class Program:
         self.binary = os.path.realpath(binary)
         self.errors = tempfile.TemporaryFile(mode="w+")
         self.started = time.monotonic()
-        self.process = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=self.errors,
+        command = [WINE, binary] if WINE else [binary]
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.errors,
                                         text=True, env=env)
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read_lines, daemon=True)
@@ -229,9 +232,17 @@ class Program:
         self.errors.close()
 
 
+def wine_system_process(command_line):
+    """Wine's server and the Windows system programs it runs for every program
+    (services.exe, explorer.exe, winedevice.exe...): the system's, not the game's."""
+    program = command_line.split(" ", 1)[0].lower()
+    return program.endswith("wineserver") or program.startswith("c:\\windows\\")
+
+
 def processes_left():
     """The processes still running whose parent is this one (a test's own
-    programs have ended by the time it asks); zombies are reaped."""
+    programs have ended by the time it asks), apart from Wine's system
+    programs; zombies are reaped."""
     left = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -251,5 +262,7 @@ def processes_left():
                 pass
             continue
         with open(f"/proc/{entry}/cmdline", "rb") as f:
-            left.append(f.read().replace(b"\0", b" ").decode(errors="replace").strip())
+            command_line = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        if not (WINE and wine_system_process(command_line)):
+            left.append(command_line)
     return left

@@ -4,7 +4,8 @@ played like a person with xdotool and checked by screenshots, exit codes and
 what is left running.
 
 Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
-TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR. Usage:
+TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR; TESSAROO_WINE (the
+command that runs a Windows program) when the game is the Windows build. Usage:
     e2e.py TestClass[.test_name] ...
 """
 import functools
@@ -19,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from board import (BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
                    solve, tile_of, write_png)
-from desktop import (Picture, Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
+from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
                      client_geometry, close_to, find_window, frame_extents, key,
                      processes_left, screen_size, wait_for,
                      window_gone, xdotool)
@@ -116,7 +117,13 @@ class PlayerTest(unittest.TestCase):
         self.assertIsNotNone(find_window("Choose a picture"), "no file chooser")
 
     def type_path(self, path):
-        key("ctrl+l")
+        """Types the path into the chooser and opens it. GTK's chooser takes a
+        typed path after Ctrl+L; Wine's has its name field focused and takes
+        the path as Windows names it (drive Z: is the root)."""
+        if WINE:
+            path = "Z:" + path.replace("/", "\\")
+        else:
+            key("ctrl+l")
         xdotool("type", "--delay", 10, path)
         key("Return")
 

@@ -7,6 +7,7 @@ from typing import NamedTuple
 RT_ICON = 3
 RT_GROUP_ICON = 14
 RT_VERSION = 16
+RT_MANIFEST = 24
 
 
 class Resource(NamedTuple):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Windows resource script compiles with the MinGW resource compiler, and the
-compiled resources are the application icon and the version block the game
-carries, read back field by field.
+compiled resources are the application icon, the version block and the
+application manifest the game carries, read back field by field.
 
 Environment: TESSAROO_SOURCE_DIR (the source tree), TESSAROO_RC_SCRIPT (the script
 as the build configured it), TESSAROO_VERSION (the project's version)."""
@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -79,10 +80,24 @@ def setUpModule():
 
 class WindowsResourcesTest(unittest.TestCase):
 
-    def test_exactly_the_icon_its_group_and_the_version_block(self):
+    def test_exactly_the_icon_its_group_the_version_block_and_the_manifest(self):
         self.assertEqual(sorted(RESOURCES), [(rf.RT_ICON, 1, ENGLISH_US),
                                              (rf.RT_GROUP_ICON, 1, ENGLISH_US),
-                                             (rf.RT_VERSION, 1, ENGLISH_US)])
+                                             (rf.RT_VERSION, 1, ENGLISH_US),
+                                             (rf.RT_MANIFEST, 1, ENGLISH_US)])
+
+    def test_manifest_asks_for_todays_controls_and_per_monitor_scaling(self):
+        root = ElementTree.fromstring(RESOURCES[(rf.RT_MANIFEST, 1, ENGLISH_US)])
+        v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+        identity = root.find(v1 + "assemblyIdentity")
+        self.assertEqual(identity.get("version"), ".".join((VERSION.split(".") + ["0", "0"])[:3]) + ".0")
+        dependencies = [d.attrib for d in root.iter(v1 + "assemblyIdentity") if d is not identity]
+        self.assertEqual([(d["name"], d["version"]) for d in dependencies],
+                         [("Microsoft.Windows.Common-Controls", "6.0.0.0")])
+        settings = {e.tag.split("}")[1]: e.text for e in root.find(f"{v3}application/{v3}windowsSettings")}
+        self.assertEqual(settings, {"dpiAware": "true/pm", "dpiAwareness": "PerMonitorV2, PerMonitor"})
+        level = root.find(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")
+        self.assertEqual(level.get("level"), "asInvoker")
 
     def test_icon_is_one_32_by_32_image_of_16_colours(self):
         icon = RESOURCES[(rf.RT_ICON, 1, ENGLISH_US)]

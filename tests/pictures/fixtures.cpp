@@ -4,7 +4,6 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <unistd.h>
 #include <webp/encode.h>
 
 #include <filesystem>
@@ -250,7 +249,8 @@ namespace {
 struct ScratchRoot {
     std::filesystem::path path;
     ScratchRoot() {
-        path = std::filesystem::temp_directory_path() / ("tessaroo-pictures-" + std::to_string(getpid()));
+        const auto unique = std::random_device{}();
+        path = std::filesystem::temp_directory_path() / ("tessaroo-pictures-" + std::to_string(unique));
         std::filesystem::create_directories(path);
     }
     ~ScratchRoot() {
@@ -267,12 +267,21 @@ std::string scratch_folder() {
     static ScratchRoot root;
     const auto folder = root.path / std::to_string(++folders_made);
     std::filesystem::create_directories(folder);
-    return folder.string();
+    return utf8_of(folder);
 }
+
+// Paths are handed around as UTF-8, as the file chooser gives them; on Windows
+// the narrow file calls would read them in the ANSI code page instead.
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::filesystem::path path_of(const std::string& utf8) { return std::u8string(utf8.begin(), utf8.end()); }
 
 std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = scratch_folder() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path_of(path), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

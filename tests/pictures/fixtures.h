@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,11 @@ std::vector<uint8_t> encode_webp(const Image& image, bool lossless, int quality 
 std::vector<uint8_t> encode_bmp(const Image& rgb, int bits = 24, uint8_t fourth_byte = 0);
 
 // A fresh scratch folder for one test, removed when the test program ends.
+// Paths are UTF-8 strings, as the game gets them from the file chooser.
 std::string scratch_folder();
 std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes);
+std::string utf8_of(const std::filesystem::path& path);
+std::filesystem::path path_of(const std::string& utf8);
 
 // Rows [0, k) equal the whole picture's and rows [k, height) are black, for some
 // k strictly inside the picture.

@@ -1,0 +1,152 @@
+#!/bin/sh
+# Builds the libraries the Windows game links, as static libraries, from the
+# Debian source packages pinned in tools/windows/versions, into a prefix outside
+# the clone: ~/.cache/tessaroo/windows-<hash of the versions file>. A library
+# already built there is kept, so a second run only checks. Installs the Debian
+# packages it needs first (as root). Prints the prefix on its last line.
+#   tools/windows/deps.sh
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+versions_file=$here/versions
+toolchain=$here/toolchain.cmake
+
+"$here/../install-deps.sh" --windows
+
+key=$(sha1sum "$versions_file" | cut -c1-12)
+prefix=${TESSAROO_WINDOWS_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaroo/windows-$key}
+triple=x86_64-w64-mingw32
+jobs=$(nproc)
+mkdir -p "$prefix/stamps"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaroo-windows-deps.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+
+# apt-get source needs deb-src entries; Debian 12 ships with deb entries only.
+ensure_sources() {
+    apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources && return 0
+    echo "windows-deps: adding deb-src entries beside the deb entries"
+    for list in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$list" ] || continue
+        grep -q '^Types:.*deb-src' "$list" && continue
+        sed 's/^Types: deb$/Types: deb-src/' "$list" |
+            $SUDO tee "/etc/apt/sources.list.d/$(basename "$list" .sources)-src.sources" >/dev/null
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+            $SUDO tee /etc/apt/sources.list.d/tessaroo-deb-src.list >/dev/null
+    fi
+    $SUDO apt-get update -qq
+}
+
+# The version pinned for a source package.
+version_of() {
+    awk -v p="$1" '$1 == p { print $2 }' "$versions_file"
+}
+
+# Unpacks a pinned source package (Debian's patches applied) and enters it.
+unpack() {
+    cd "$work"
+    apt-get source -qq "$1=$(version_of "$1")" >/dev/null
+    cd "$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "*" | head -n 1)"
+}
+
+cmake_build() {
+    cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF "$@" >"$work/configure.log"
+    cmake --build build -j "$jobs" >"$work/build.log"
+    cmake --install build >"$work/install.log"
+}
+
+build_libjpeg_turbo() {
+    cmake_build -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF
+}
+
+build_libpng1_6() {
+    cmake_build -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_USE_STATIC_LIBS=ON
+}
+
+build_libwebp() {
+    cmake_build -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+        -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+        -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+}
+
+build_libde265() {
+    cmake_build -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF
+}
+
+build_dav1d() {
+    cat >"$work/cross.txt" <<EOF
+[binaries]
+c = '$triple-gcc'
+ar = '$triple-ar'
+strip = '$triple-strip'
+windres = '$triple-windres'
+pkg-config = 'pkg-config'
+[host_machine]
+system = 'windows'
+cpu_family = 'x86_64'
+cpu = 'x86_64'
+endian = 'little'
+EOF
+    meson setup build --cross-file "$work/cross.txt" --prefix "$prefix" --libdir lib \
+        --buildtype release --default-library static -Denable_tools=false \
+        -Denable_tests=false >"$work/configure.log"
+    ninja -C build -j "$jobs" >"$work/build.log"
+    ninja -C build install >"$work/install.log"
+}
+
+build_libheif() {
+    # Static libde265 must not be declared as imported from a DLL.
+    CFLAGS=-DLIBDE265_STATIC_BUILD CXXFLAGS=-DLIBDE265_STATIC_BUILD \
+        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:/usr/$triple/lib/pkgconfig" \
+        cmake_build -DWITH_LIBDE265=ON -DWITH_DAV1D=ON -DWITH_AOM_DECODER=OFF \
+        -DWITH_AOM_ENCODER=OFF -DWITH_X265=OFF -DWITH_RAV1E=OFF -DWITH_SvtEnc=OFF \
+        -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF -DENABLE_PLUGIN_LOADING=OFF \
+        -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
+}
+
+build_libsdl2() {
+    cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+build_wxwidgets3_2() {
+    # Debian's source has wx's bundled image libraries removed: it uses the prefix's.
+    ./configure --host=$triple --prefix="$prefix" --with-msw --disable-shared \
+        --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-expat \
+        --without-libtiff --with-regex=builtin --without-opengl --disable-webview \
+        --disable-mediactrl --disable-richtext --disable-aui --disable-stc \
+        --disable-propgrid --disable-ribbon --disable-html --disable-webrequest \
+        --disable-secretstore --without-liblzma --disable-debug_info \
+        CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >"$work/configure.log"
+    make -j "$jobs" >"$work/build.log"
+    make install >"$work/install.log"
+}
+
+ensure_sources
+packages=$(awk '$1 != "recipe" && $1 !~ /^#/ && NF == 2 { print $1 }' "$versions_file")
+total=$(echo "$packages" | wc -l)
+n=0
+for package in $packages; do
+    n=$((n + 1))
+    version=$(version_of "$package")
+    stamp="$prefix/stamps/$package"
+    if [ -f "$stamp" ]; then
+        echo "windows-deps: [$n/$total] $package $version: already in the prefix"
+        continue
+    fi
+    echo "windows-deps: [$n/$total] $package $version: building"
+    started=$(date +%s)
+    rm -rf "${work:?}"/*
+    if ! (unpack "$package" && "build_$(echo "$package" | tr -- '-.' '__')"); then
+        echo "windows-deps: $package failed; the last lines of its logs:" >&2
+        tail -n 30 "$work"/*.log >&2 || true
+        exit 1
+    fi
+    echo "$version" >"$stamp"
+    echo "windows-deps: [$n/$total] $package $version: built in $(($(date +%s) - started)) s"
+done
+echo "$prefix"

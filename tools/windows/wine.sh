@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs a Windows program under Wine (Debian's wine64) in Tessaroo's own Wine
+# prefix, made on first use and kept outside the clone. CTest runs the Windows
+# tests through it (the toolchain's emulator); the end-to-end tests start the
+# game with it.
+#   tools/windows/wine.sh PROGRAM.exe [ARGS...]
+#   tools/windows/wine.sh --ready      only makes the prefix and starts its server
+#   tools/windows/wine.sh --stop       stops the prefix's server and its programs
+# The server stays up while a test session lasts (TESSAROO_WINESERVER_PERSIST,
+# in seconds; 3 by default), so the prefix's own services do not start again
+# for each program.
+set -eu
+WINEPREFIX=${TESSAROO_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaroo/wine}
+# No downloads of Mono or Gecko, which the game never needs; Wine's own
+# messages only when asked for.
+WINEDEBUG=${WINEDEBUG:--all}
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+if [ "${1:-}" = "--stop" ]; then
+    "$wineserver" -k 2>/dev/null || true
+    exit 0
+fi
+
+# Parallel tests share the prefix: the first one makes it, the others wait.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    "$wineserver" -w  # the registry is written when its server ends
+fi
+"$wineserver" -p"${TESSAROO_WINESERVER_PERSIST:-3}" 2>/dev/null || true
+flock -u 9
+exec 9>&-
+
+[ "${1:-}" = "--ready" ] && exit 0
+exec "$wine" "$@"
