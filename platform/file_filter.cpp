@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+// Windows matches patterns in either case; GTK matches them as written.
+#ifndef _WIN32
 namespace {
 
 std::string either_case(const std::string& patterns) {
@@ -20,6 +22,7 @@ std::string either_case(const std::string& patterns) {
 }
 
 }  // namespace
+#endif
 
 // Descriptions (the even pieces) stay as they are; patterns (the odd ones) change.
 std::string file_dialog_wildcard(const std::string& filter) {

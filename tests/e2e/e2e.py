@@ -29,9 +29,13 @@ GAME = os.environ.get("TESSAROO_GAME", "")
 PROBE = os.environ.get("TESSAROO_PROBE", "")
 SOURCE = os.environ.get("TESSAROO_SOURCE_DIR", ".")
 MAIN_TITLE = "Tessaroo by www.corvenna.example"
-HOME_PAGE = "http://www.corvenna.example"
+# The donation names the program by its file's name, less ".exe" on Windows.
+PROGRAM_NAME = os.path.basename(GAME)[:-4] if GAME.lower().endswith(".exe") else os.path.basename(GAME)
+# Under Wine the address goes through the system's URL handling, which writes a
+# bare host with its empty path as "/": the same address.
+HOME_PAGE = "http://www.corvenna.example" + ("/" if WINE else "")
 DONATION_PAGE = ("https://www.paypal.com/xclick/business=donate%40corvenna.example"
-                 "&item_name=Donation%20for%20tessaroo"
+                 "&item_name=Donation%20for%20" + PROGRAM_NAME +
                  "&no_note=1&tax=0&no_shipping=1&currency_code=USD")
 FAREWELL_SIZE = (360, 295)
 # The farewell window's views, by their place in its client area.

@@ -140,11 +140,16 @@ TEST_F(FlowTest, RightClickOpensTheChooserAndCancelEndsSilently) {
     EXPECT_TRUE(headless::message_boxes().empty());
 }
 
-// The dialog on a case-sensitive system gets every extension in either case.
+// The dialog on a case-sensitive system gets every extension in either case;
+// Windows matches the patterns in either case itself.
 TEST(ChooserFilter, OffersEveryExtensionInUpperAndLowerCase) {
+#ifdef _WIN32
+    EXPECT_EQ(file_dialog_wildcard(CHOOSER_FILTER), CHOOSER_FILTER);
+#else
     EXPECT_EQ(file_dialog_wildcard(CHOOSER_FILTER),
               "Images Formats|*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF];*.[pP][nN][gG];"
               "*.[bB][mM][pP];*.[wW][eE][bB][pP];*.[hH][eE][iI][cC];*.[hH][eE][iI][fF];*.[aA][vV][iI][fF]");
+#endif
 }
 
 TEST_F(FlowTest, AFileThatDoesNotLoadEndsSilently) {

@@ -45,7 +45,14 @@ def wine_prefix():
 
 
 def wine(*arguments, timeout=120):
-    return subprocess.run([WINE, *arguments], capture_output=True, text=True, timeout=timeout)
+    """Runs a Windows program to its end: its exit code and what it printed. The
+    output goes to a file, not a pipe, since programs that Wine starts for it
+    (its desktop, its services) keep the pipe open after it has ended."""
+    with tempfile.TemporaryFile(mode="w+") as output:
+        code = subprocess.run([WINE, *arguments], stdout=output, stderr=output,
+                              timeout=timeout).returncode
+        output.seek(0)
+        return code, output.read()[-2000:]
 
 
 def build():
@@ -95,28 +102,39 @@ class InstalledGameTest(unittest.TestCase):
         folder = self.drive_c("Program Files", "Tessaroo")
         start_menu = self.drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
                                   "Tessaroo")
-        result = wine(package("exe"), "/S")
-        self.assertEqual(result.returncode, 0, result.stderr)
+        code, output = wine(package("exe"), "/S")
+        self.assertEqual(code, 0, output)
         self.assertTrue(os.path.isfile(os.path.join(folder, "Tessaroo.exe")))
         self.assertTrue(os.path.isfile(os.path.join(folder, "Uninstall.exe")))
         self.assertIn("Tessaroo.lnk", os.listdir(start_menu))
 
+        errors = tempfile.TemporaryFile(mode="w+")
         game = subprocess.Popen([WINE, r"C:\Program Files\Tessaroo\Tessaroo.exe"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                stdout=subprocess.DEVNULL, stderr=errors)
         try:
             window = self.wait_for_window(MAIN_TITLE, 30)
             self.assertIsNotNone(window, "the installed game shows no window")
-            subprocess.run(["xdotool", "windowactivate", "--sync", window], timeout=10)
-            subprocess.run(["xdotool", "key", "alt+F4"], timeout=10)
-            self.assertEqual(game.wait(15), 0, game.stderr.read()[-2000:] if game.stderr else "")
+            # The opening demonstration takes no input: the player closes the
+            # window again until the game has ended.
+            deadline = time.monotonic() + 60
+            while game.poll() is None and time.monotonic() < deadline:
+                subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "alt+F4"],
+                               capture_output=True, timeout=10)
+                try:
+                    game.wait(1)
+                except subprocess.TimeoutExpired:
+                    pass
+            errors.seek(0)
+            self.assertEqual(game.poll(), 0, errors.read()[-2000:])
         finally:
             if game.poll() is None:
                 game.kill()
                 game.wait()
+            errors.close()
 
         # The uninstaller copies itself away and runs from there: wait for its work.
-        result = wine(os.path.join(r"C:\Program Files\Tessaroo", "Uninstall.exe"), "/S")
-        self.assertEqual(result.returncode, 0, result.stderr)
+        code, output = wine(r"C:\Program Files\Tessaroo\Uninstall.exe", "/S")
+        self.assertEqual(code, 0, output)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline and (os.path.exists(folder) or os.path.exists(start_menu)):
             time.sleep(0.2)
