@@ -23,19 +23,19 @@ trap 'rm -rf "$work"' EXIT
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 
-# apt-get source needs deb-src entries; Debian 12 ships with deb entries only.
+# apt-get source needs deb-src entries for Debian's archive; Debian 12 ships
+# with deb entries only. They are added beside the deb entries, for Debian's
+# own archives only (other archives may have no sources to offer).
 ensure_sources() {
     apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources && return 0
-    echo "windows-deps: adding deb-src entries beside the deb entries"
-    for list in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$list" ] || continue
-        grep -q '^Types:.*deb-src' "$list" && continue
-        sed 's/^Types: deb$/Types: deb-src/' "$list" |
-            $SUDO tee "/etc/apt/sources.list.d/$(basename "$list" .sources)-src.sources" >/dev/null
-    done
+    echo "windows-deps: adding deb-src entries for Debian's archive"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    fi
     if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-            $SUDO tee /etc/apt/sources.list.d/tessaroo-deb-src.list >/dev/null
+        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list |
+            $SUDO tee /etc/apt/sources.list.d/debian-src.list >/dev/null
     fi
     $SUDO apt-get update -qq
 }
@@ -48,16 +48,16 @@ version_of() {
 # Unpacks a pinned source package (Debian's patches applied) and enters it.
 unpack() {
     cd "$work"
-    apt-get source -qq "$1=$(version_of "$1")" >/dev/null
-    cd "$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "*" | head -n 1)"
+    apt-get source -qq "$1=$(version_of "$1")" >"$work/source.log" 2>&1
+    cd "$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
 }
 
 cmake_build() {
     cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DBUILD_SHARED_LIBS=OFF "$@" >"$work/configure.log"
-    cmake --build build -j "$jobs" >"$work/build.log"
-    cmake --install build >"$work/install.log"
+        -DBUILD_SHARED_LIBS=OFF "$@" >"$work/configure.log" 2>&1
+    cmake --build build -j "$jobs" >"$work/build.log" 2>&1
+    cmake --install build >"$work/install.log" 2>&1
 }
 
 build_libjpeg_turbo() {
@@ -94,16 +94,13 @@ endian = 'little'
 EOF
     meson setup build --cross-file "$work/cross.txt" --prefix "$prefix" --libdir lib \
         --buildtype release --default-library static -Denable_tools=false \
-        -Denable_tests=false >"$work/configure.log"
-    ninja -C build -j "$jobs" >"$work/build.log"
-    ninja -C build install >"$work/install.log"
+        -Denable_tests=false >"$work/configure.log" 2>&1
+    ninja -C build -j "$jobs" >"$work/build.log" 2>&1
+    ninja -C build install >"$work/install.log" 2>&1
 }
 
 build_libheif() {
-    # Static libde265 must not be declared as imported from a DLL.
-    CFLAGS=-DLIBDE265_STATIC_BUILD CXXFLAGS=-DLIBDE265_STATIC_BUILD \
-        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:/usr/$triple/lib/pkgconfig" \
-        cmake_build -DWITH_LIBDE265=ON -DWITH_DAV1D=ON -DWITH_AOM_DECODER=OFF \
+    cmake_build -DWITH_LIBDE265=ON -DWITH_DAV1D=ON -DWITH_AOM_DECODER=OFF \
         -DWITH_AOM_ENCODER=OFF -DWITH_X265=OFF -DWITH_RAV1E=OFF -DWITH_SvtEnc=OFF \
         -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF -DENABLE_PLUGIN_LOADING=OFF \
         -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
@@ -121,12 +118,11 @@ build_wxwidgets3_2() {
         --disable-mediactrl --disable-richtext --disable-aui --disable-stc \
         --disable-propgrid --disable-ribbon --disable-html --disable-webrequest \
         --disable-secretstore --without-liblzma --disable-debug_info \
-        CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >"$work/configure.log"
-    make -j "$jobs" >"$work/build.log"
-    make install >"$work/install.log"
+        CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >"$work/configure.log" 2>&1
+    make -j "$jobs" >"$work/build.log" 2>&1
+    make install >"$work/install.log" 2>&1
 }
 
-ensure_sources
 packages=$(awk '$1 != "recipe" && $1 !~ /^#/ && NF == 2 { print $1 }' "$versions_file")
 total=$(echo "$packages" | wc -l)
 n=0
@@ -138,6 +134,8 @@ for package in $packages; do
         echo "windows-deps: [$n/$total] $package $version: already in the prefix"
         continue
     fi
+    [ -n "${sources_ready:-}" ] || ensure_sources
+    sources_ready=yes
     echo "windows-deps: [$n/$total] $package $version: building"
     started=$(date +%s)
     rm -rf "${work:?}"/*

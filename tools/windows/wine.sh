@@ -33,6 +33,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wineserver" -w  # the registry is written when its server ends
 fi
 "$wineserver" -p"${TESSAROO_WINESERVER_PERSIST:-3}" 2>/dev/null || true
+# Wine's services and desktop start with the first program and live as long as
+# the server. They are started here, with no output of the caller's: started by
+# the program, they would hold its caller's pipe open (CTest waits for its end).
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1
 flock -u 9
 exec 9>&-
 
