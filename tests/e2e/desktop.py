@@ -146,6 +146,18 @@ def activate(window):
     xdotool("windowactivate", "--sync", window)
 
 
+def close_until_ended(process, window, timeout=20):
+    """Asks the window to close (Alt+F4) until the process has ended, as a player
+    would: the game's opening demonstration ignores close requests. Returns the
+    exit code, or None when it still runs."""
+    deadline = time.monotonic() + timeout
+    while process.poll() is None and time.monotonic() < deadline:
+        activate(window)
+        key("alt+F4")
+        wait_for(lambda: process.poll() is not None, 0.5)
+    return process.poll()
+
+
 def click_close_box(window):
     """Clicks the close box at the right end of the window manager's title bar."""
     left, top, width, _ = client_geometry(window)

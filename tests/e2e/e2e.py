@@ -218,13 +218,14 @@ class GameTest(PlayerTest):
         self.assertEqual(moved[blank], board[mover])
 
         # A look at the whole picture for two seconds: the square no tile
-        # carries shows, and still shows a second after it was seen (seeing
+        # carries shows, and stays at least a second after it was seen (seeing
         # it may lag the key by up to a second on a busy machine).
         key("ctrl+p")
         uncut = lambda: close_to(Shot().mean(left + 320, top + 220, 58, 58), UNCUT)
         self.assertTrue(wait_for(uncut, 1.5), "the whole picture did not show")
-        time.sleep(1.0)
-        self.assertTrue(uncut(), "the whole picture went before two seconds")
+        seen = time.monotonic()
+        self.assertTrue(wait_for(lambda: not uncut(), 4), "the whole picture stayed")
+        self.assertGreaterEqual(time.monotonic() - seen, 1.0, "the whole picture went before two seconds")
         self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
 
         key("Escape")

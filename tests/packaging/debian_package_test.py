@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from needs import skip_without  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import wait_for, xdotool  # noqa: E402
+from desktop import close_until_ended, wait_for, xdotool  # noqa: E402
 
 BUILD = os.environ.get("TESSAROO_BUILD_DIR", "")
 DEB_DIR = os.environ.get("TESSAROO_DEB_DIR", "")
@@ -184,14 +184,7 @@ class PackagedGameTest(unittest.TestCase):
         entry.read(os.path.join(self.root.name, f"usr/share/applications/{APP_ID}.desktop"))
         self.assertEqual(window_class(window), entry["Desktop Entry"]["StartupWMClass"])
 
-        # The demonstration ignores close requests; the wait for the first click
-        # ends the game on one. So ask until it goes.
-        deadline = time.monotonic() + 20
-        while self.game.poll() is None and time.monotonic() < deadline:
-            xdotool("windowactivate", "--sync", window)
-            xdotool("key", "alt+F4")
-            wait_for(lambda: self.game.poll() is not None, 0.5)
-        self.assertEqual(self.game.poll(), 0)
+        self.assertEqual(close_until_ended(self.game, window), 0)
 
 
 if __name__ == "__main__":

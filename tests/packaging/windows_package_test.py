@@ -14,13 +14,15 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from needs import skip_without  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop import close_until_ended, find_window, wait_for  # noqa: E402
 
 BUILD = os.environ.get("TESSAROO_BUILD_DIR", "")
 PACKAGES = os.environ.get("TESSAROO_PACKAGE_DIR", "")
@@ -39,9 +41,9 @@ def package(suffix):
 
 
 def wine_prefix():
-    """The Wine prefix the wrapper uses: it says so when asked to get ready."""
-    return os.environ.get("TESSAROO_WINEPREFIX") or os.path.join(
-        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tessaroo", "wine")
+    """The Wine prefix the wrapper runs programs in."""
+    return subprocess.run([WINE, "--prefix"], capture_output=True, text=True,
+                          check=True).stdout.strip()
 
 
 def wine(*arguments, timeout=120):
@@ -108,50 +110,26 @@ class InstalledGameTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(folder, "Uninstall.exe")))
         self.assertIn("Tessaroo.lnk", os.listdir(start_menu))
 
-        errors = tempfile.TemporaryFile(mode="w+")
-        game = subprocess.Popen([WINE, r"C:\Program Files\Tessaroo\Tessaroo.exe"],
-                                stdout=subprocess.DEVNULL, stderr=errors)
-        try:
-            window = self.wait_for_window(MAIN_TITLE, 30)
-            self.assertIsNotNone(window, "the installed game shows no window")
-            # The opening demonstration takes no input: the player closes the
-            # window again until the game has ended.
-            deadline = time.monotonic() + 60
-            while game.poll() is None and time.monotonic() < deadline:
-                subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "alt+F4"],
-                               capture_output=True, timeout=10)
-                try:
-                    game.wait(1)
-                except subprocess.TimeoutExpired:
-                    pass
-            errors.seek(0)
-            self.assertEqual(game.poll(), 0, errors.read()[-2000:])
-        finally:
-            if game.poll() is None:
-                game.kill()
-                game.wait()
-            errors.close()
+        with tempfile.TemporaryFile(mode="w+") as errors:
+            game = subprocess.Popen([WINE, r"C:\Program Files\Tessaroo\Tessaroo.exe"],
+                                    stdout=subprocess.DEVNULL, stderr=errors)
+            try:
+                window = find_window(MAIN_TITLE, timeout=30)
+                self.assertIsNotNone(window, "the installed game shows no window")
+                code = close_until_ended(game, window, timeout=60)
+                errors.seek(0)
+                self.assertEqual(code, 0, errors.read()[-2000:])
+            finally:
+                if game.poll() is None:
+                    game.kill()
+                    game.wait()
 
         # The uninstaller copies itself away and runs from there: wait for its work.
         code, output = wine(r"C:\Program Files\Tessaroo\Uninstall.exe", "/S")
         self.assertEqual(code, 0, output)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and (os.path.exists(folder) or os.path.exists(start_menu)):
-            time.sleep(0.2)
+        wait_for(lambda: not (os.path.exists(folder) or os.path.exists(start_menu)), 30)
         self.assertFalse(os.path.exists(folder), "the uninstaller left the program's folder")
         self.assertFalse(os.path.exists(start_menu), "the uninstaller left the Start-menu entry")
-
-    @staticmethod
-    def wait_for_window(title, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                    "^" + re.escape(title) + "$"],
-                                   capture_output=True, text=True).stdout.split()
-            if found:
-                return found[0]
-            time.sleep(0.1)
-        return None
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #   tools/windows/wine.sh PROGRAM.exe [ARGS...]
 #   tools/windows/wine.sh --ready      only makes the prefix and starts its server
 #   tools/windows/wine.sh --stop       stops the prefix's server and its programs
+#   tools/windows/wine.sh --prefix     prints the prefix's folder
 # The server stays up while a test session lasts (TESSAROO_WINESERVER_PERSIST,
 # in seconds; 3 by default), so the prefix's own services do not start again
 # for each program.
@@ -19,6 +20,10 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
+if [ "${1:-}" = "--prefix" ]; then
+    echo "$WINEPREFIX"
+    exit 0
+fi
 if [ "${1:-}" = "--stop" ]; then
     "$wineserver" -k 2>/dev/null || true
     exit 0
