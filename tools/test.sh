@@ -8,17 +8,29 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+started=$(date +%s)
+# Each stage is announced with the time spent so far, so a slow run shows where.
+stage() {
+    echo "test.sh: $1 (at $(($(date +%s) - started)) s)"
+}
+
+stage "installing missing packages"
 tools/install-deps.sh --test
 jobs=$(nproc)
 
+stage "the default build and its tests"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 tools/x-session.sh ctest --preset default -j "$jobs"
 
 # The packages are made from the default build; the sanitizer build plays the
 # same journeys, so that a use-after-free fails a test even where it does not crash.
+stage "the sanitizer build and its tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 tools/x-session.sh ctest --preset asan -j "$jobs" -LE packaging
+stage "fuzzing"
 tools/fuzz.sh 30
+stage "the Windows build and its tests under Wine"
 tools/windows/test.sh
+stage "all tests passed"

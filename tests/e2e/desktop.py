@@ -86,6 +86,20 @@ def find_window(title, timeout=10):
     return found.split()[0] if found else None
 
 
+def active_window():
+    """The id of the window that takes the keys, as the window manager says."""
+    return xdotool("getactivewindow")
+
+
+def find_active_window(title, timeout=10):
+    """As find_window, once that window is also the active one: keys typed
+    before then would go to another window."""
+    window = find_window(title, timeout)
+    if window and wait_for(lambda: active_window() == window, timeout):
+        return window
+    return None
+
+
 def window_gone(title, timeout):
     pattern = "^" + re.escape(title) + "$"
     return wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", pattern), timeout)
@@ -232,7 +246,7 @@ class Program:
         return self.errors.read()[-last:]
 
     def windows(self):
-        return xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", ".*").split()
+        return xdotool("search", "--onlyvisible", "--pid", self.process.pid).split()
 
     def stop(self):
         if self.process.poll() is None:

@@ -18,10 +18,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from board import (BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
+from board import (BLACK, BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
                    solve, tile_of, write_png)
-from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
-                     client_geometry, close_to, find_window, frame_extents, key,
+from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, active_window, click, click_all,
+                     click_close_box, client_geometry, close_to, find_active_window, find_window,
+                     frame_extents, key,
                      processes_left, screen_size, wait_for,
                      window_gone, xdotool)
 
@@ -77,6 +78,7 @@ class PlayerTest(unittest.TestCase):
         self.game = Program(GAME, path=self.opener.path())
         self.window = find_window(MAIN_TITLE)
         self.assertIsNotNone(self.window, "no main window")
+        self.demonstration_over = False
 
     def tearDown(self):
         self.game.stop()
@@ -98,27 +100,33 @@ class PlayerTest(unittest.TestCase):
         return client_geometry(self.window)
 
     def wait_for_demonstration(self):
-        """Screenshots until the whole built-in picture stays: returns whether a
-        jumbled board was seen on the way."""
-        jumbled_seen = False
+        """Screenshots until the demonstration has shown its black square and
+        then the whole built-in picture, to stay. The picture is whole before
+        the demonstration too, and a click before its end falls into it, which
+        ignores the click. The black square shows from the first step of the
+        jumble until the picture is put back over the board at the end. Once
+        seen to end, the demonstration is not waited for again."""
+        if self.demonstration_over:
+            return
+        black_seen = False
         deadline = time.monotonic() + 20
         settled = 0
         while time.monotonic() < deadline and settled < 3:
             left, top, _, _ = self.client()  # a busy window manager may still move it
-            difference = difference_from_builtin(Shot(), left, top)
-            if difference > 8:
-                jumbled_seen, settled = True, 0
-            else:
-                settled += 1
+            shot = Shot()
+            black_seen = black_seen or any(close_to(c, BLACK) for c in cells_on_screen(shot, left, top))
+            whole = difference_from_builtin(shot, left, top) < 4
+            settled = settled + 1 if black_seen and whole else 0
             time.sleep(0.1)
+        self.assertTrue(black_seen, "the demonstration's black square was never seen")
         self.assertEqual(settled, 3, "the whole built-in picture did not come back")
-        return jumbled_seen
+        self.demonstration_over = True
 
     def open_chooser(self):
         self.wait_for_demonstration()
         left, top, _, _ = self.client()
         click(left + 200, top + 150)
-        self.assertIsNotNone(find_window("Choose a picture"), "no file chooser")
+        self.assertIsNotNone(find_active_window("Choose a picture"), "no file chooser")
 
     def type_path(self, path):
         """Types the path into the chooser and opens it. GTK's chooser takes a
@@ -134,7 +142,7 @@ class PlayerTest(unittest.TestCase):
     def choose_fixture(self, picture=None):
         self.open_chooser()
         self.type_path(picture or self.picture)
-        self.assertIsNotNone(find_window("Puzzle Time"), "no instructions")
+        self.assertIsNotNone(find_active_window("Puzzle Time"), "no instructions")
         key("Return")
         self.assertTrue(window_gone("Puzzle Time", 5))
 
@@ -166,6 +174,7 @@ class PlayerTest(unittest.TestCase):
         farewell = wait_for(self.farewell_window, 5, interval=0.01)
         self.farewell_seen = time.monotonic()
         self.assertIsNotNone(farewell, "no farewell window")
+        self.assertTrue(wait_for(lambda: active_window() == farewell, 5), "the farewell window is not active")
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
         self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
@@ -182,7 +191,7 @@ class PlayerTest(unittest.TestCase):
         self.assertIsNotNone(clicks, "no solution for {}".format(board))
         left, top, _, _ = self.client()
         click_all([cell_centre(left, top, cell) for cell in clicks])
-        congratulations = find_window("Congratulations", timeout=15)
+        congratulations = find_active_window("Congratulations", timeout=15)
         self.assertIsNotNone(congratulations, "not solved: the screen shows {}, expected {}".format(
             self.board_on_screen(), after_clicks(board, clicks)))
         key("Return")
@@ -198,7 +207,7 @@ class GameTest(PlayerTest):
     """Ways a run goes before or without a win."""
 
     def test_demonstration_then_play_peek_and_give_up(self):
-        self.assertTrue(self.wait_for_demonstration(), "no jumbled board was seen")
+        self.wait_for_demonstration()
         left, top, width, height = self.client()
         self.assertEqual((width, height), (400, 300))
         self.assertLess(difference_from_builtin(Shot(), left, top), 4)
@@ -229,7 +238,7 @@ class GameTest(PlayerTest):
         self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
 
         key("Escape")
-        self.assertIsNotNone(find_window("Goodbye"))
+        self.assertIsNotNone(find_active_window("Goodbye"))
         key("Return")
         self.wait_for_farewell()
         key("Return")
@@ -239,7 +248,7 @@ class GameTest(PlayerTest):
         self.choose_fixture()
         self.assertIsNotNone(self.settled_board())
         click_close_box(self.window)
-        self.assertIsNotNone(find_window("Goodbye"), "no goodbye after the close box")
+        self.assertIsNotNone(find_active_window("Goodbye"), "no goodbye after the close box")
         key("Return")
         farewell = self.wait_for_farewell()
         self.click_in(farewell, OK_BUTTON_AT)
@@ -367,6 +376,8 @@ class FirstPaintTest(unittest.TestCase):
                 looking takes little from the program it times."""
                 shot = Shot(window)
                 taken = time.monotonic() - game.started
+                if shot.width < 400 or shot.height < 300:
+                    return None  # not yet at its size
                 cells = cells_on_screen(shot, 0, 0, step=6)
                 shown = sum(any(close_to(c, m) for m in colours) for c in cells)
                 return taken if shown >= 6 else None

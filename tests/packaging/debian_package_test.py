@@ -172,7 +172,7 @@ class PackagedGameTest(unittest.TestCase):
                                      env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
         title = "^" + re.escape(MAIN_TITLE) + "$"
         found = wait_for(lambda: self.game.poll() is not None or xdotool(
-            "search", "--onlyvisible", "--pid", self.game.pid, "--name", title), 15)
+            "search", "--all", "--onlyvisible", "--pid", self.game.pid, "--name", title), 15)
         self.assertIsNone(self.game.poll(), "the game ended before its window showed:\n"
                           + self.game_errors())
         self.assertTrue(found, "no window titled " + MAIN_TITLE)
