@@ -10,8 +10,13 @@
 # The server stays up while a test session lasts (TESSAROO_WINESERVER_PERSIST,
 # in seconds; 3 by default), so the prefix's own services do not start again
 # for each program.
+# TESSAROO_WINE_DPI (144 for 150 %, 192 for 200 %) runs the program on a
+# desktop of that scale: in a prefix of its own, beside the plain one, whose
+# system DPI (LogPixels) is that value.
 set -eu
 WINEPREFIX=${TESSAROO_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaroo/wine}
+dpi=${TESSAROO_WINE_DPI:-}
+[ -n "$dpi" ] && WINEPREFIX="$WINEPREFIX-${dpi}dpi"
 # No downloads of Mono or Gecko, which the game never needs; Wine's own
 # messages only when asked for.
 WINEDEBUG=${WINEDEBUG:--all}
@@ -36,6 +41,13 @@ flock 9
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot --init >/dev/null 2>&1
     "$wineserver" -w  # the registry is written when its server ends
+fi
+# Wine reads the DPI when its server starts: set it with the server down.
+if [ -n "$dpi" ] && [ "$(cat "$WINEPREFIX/tessaroo-dpi" 2>/dev/null)" != "$dpi" ]; then
+    "$wineserver" -k 2>/dev/null || true
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    "$wineserver" -w
+    echo "$dpi" >"$WINEPREFIX/tessaroo-dpi"
 fi
 "$wineserver" -p"${TESSAROO_WINESERVER_PERSIST:-3}" 2>/dev/null || true
 # Wine's services and desktop start with the first program and live as long as
