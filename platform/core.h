@@ -42,7 +42,7 @@ struct WindowRecord {
     WindowStyle style = WindowStyle::FRAMED;
     int width = 0;                       // client area, logical pixels
     int height = 0;
-    Scale scale;                         // device pixels per logical pixel
+    Scale scale = UNSCALED;              // device pixels per logical pixel
     int device_width = 0;                // the client area in device pixels
     int device_height = 0;
     std::vector<uint8_t> framebuffer;    // the client area as RGB rows, device_width * 3 bytes each
@@ -76,7 +76,7 @@ struct Message {
     int x = 0, y = 0;
     int key = 0, modifiers = 0;
     int view = -1;
-    Scale scale;   // SCALE_CHANGED
+    Scale scale = UNSCALED;  // SCALE_CHANGED
 };
 
 constexpr int WAIT_FOREVER = -1;
