@@ -170,8 +170,18 @@ class PlayerTest(unittest.TestCase):
         self.open_chooser()
         self.type_path(picture or self.picture)
         self.assertIsNotNone(find_window("Puzzle Time"), "no instructions")
-        key("Return")
-        self.assertTrue(window_gone("Puzzle Time", 5))
+        self.dismiss("Puzzle Time")
+
+    def dismiss(self, title):
+        """Presses Return until the message box is gone: under Wine a key that
+        comes the moment the box shows can reach it before it has the keyboard.
+        A Return too many goes to the main window, where it is no shortcut."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            key("Return")
+            if window_gone(title, 1):
+                return
+        self.fail("the {} box stays".format(title))
 
     def board_on_screen(self):
         left, top, width, height = self.client()
