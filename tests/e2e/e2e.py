@@ -213,9 +213,10 @@ class PlayerTest(unittest.TestCase):
         self.assertIsNotNone(farewell, "no farewell window")
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
-        # GTK centres in logical pixels: a device pixel off at scale 2.
-        self.assertLessEqual(abs(x - (screen_width - width) // 2), 1)
-        self.assertLessEqual(abs(y - (screen_height - height) // 2), 1)
+        # GTK centres in logical pixels: above scale 1 a device pixel may be lost.
+        off_by = 0 if SCALE == 1 else 1
+        self.assertLessEqual(abs(x - (screen_width - width) // 2), off_by)
+        self.assertLessEqual(abs(y - (screen_height - height) // 2), off_by)
         return farewell
 
     def win(self, picture=None):
