@@ -1,7 +1,7 @@
 // picture-bench [RUNS] [INPUT_FOLDER] [ONLY]: makes the inputs, checks how faithful the
 // reduced decoding paths are, then times our load + scale + cut against
-// gdk-pixbuf's at-scale loader and libvips' thumbnailer, each in its own process,
-// in rounds that take the three in turn. Prints medians, paired ratios of
+// gdk-pixbuf's at-scale loader and libvips' thumbnailer, and our load for a
+// screen at scale 2, each in its own process, in rounds that take the four in turn. Prints medians, paired ratios of
 // medians with the spread of the per-round ratios, and peak memory. ONLY
 // restricts timing and fidelity to inputs whose file name contains it.
 #include <spawn.h>
@@ -208,6 +208,7 @@ void time_input(const BenchInput& input, const std::vector<Tool>& tools, int run
     print_ratio("ours / gdk-pixbuf (load in process)", series[0], series[1], true);
     print_ratio("ours / gdk-pixbuf (whole process)", series[0], series[1], false);
     print_ratio("ours / vipsthumbnail (whole process)", series[0], series[2], false);
+    print_ratio("ours at scale 2 / at scale 1 (load)", series[3], series[0], true);
 }
 
 }  // namespace
@@ -238,6 +239,8 @@ int main(int argc, char** argv) {
         {"ours", {OURS_LOADER}, true},
         {"pixbuf", {PIXBUF_LOADER}, true},
         {"vips", {"/usr/bin/vipsthumbnail", "--size", "400x300!", "-o", vips_out}, false},
+        // The same load for a screen at scale 2: the board is 800 x 600 device pixels.
+        {"ours x2", {OURS_LOADER, "2"}, true},
     };
     std::printf("Timing: %d rounds, medians (min - max)\n", runs);
     for (const auto& input : inputs)

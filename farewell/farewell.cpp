@@ -25,9 +25,9 @@ const std::string DONATE_INVITATION =
 constexpr Colour LINK_HOVER{0, 0, 255};
 
 // Image `number` freed, then the picture decoded into it if it decodes.
-void load_builtin_image(int number, const ByteBlock& block) {
+void load_builtin_image(int number, const ByteBlock& drawing, const ByteBlock& drawing_twice) {
     free_image(number);
-    if (auto picture = decode_picture(block.bytes())) put_image(number, std::move(*picture));
+    if (auto picture = decode_builtin_picture(drawing, drawing_twice)) put_image(number, std::move(*picture));
 }
 
 bool ends_in_exe(const std::string& name) {
@@ -84,8 +84,8 @@ std::string donation_address(const std::string& executable_path) {
 
 void build_farewell_window() {
     if (!open_window(FAREWELL_WINDOW, "", 360, 295, WindowStyle::BORDERLESS)) return;
-    load_builtin_image(LOGO_IMAGE, LogoPicture);
-    load_builtin_image(DONATE_IMAGE, DonatePicture);
+    load_builtin_image(LOGO_IMAGE, LogoPicture, LogoPictureTwice);
+    load_builtin_image(DONATE_IMAGE, DonatePicture, DonatePictureTwice);
     create_frame_view(FAREWELL_WINDOW, FAREWELL_FRAME, {5, 10, 350, 270}, FRAME_CAPTION);
     create_push_button(FAREWELL_WINDOW, OK_BUTTON, {155, 240, 60, 30}, "Ok");
     create_image_button(FAREWELL_WINDOW, LOGO_BUTTON, {15, 30, 107, 116}, LOGO_IMAGE);

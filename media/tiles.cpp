@@ -1,5 +1,8 @@
 // The twelve tile images: black squares at start-up, then exact copies of the
-// working picture's squares. Image 11, the black square, is never cut.
+// working picture's squares, cut at the picture's own scale: a tile is the
+// square of to_device(98) pixels at to_device(100 * column), to_device(100 *
+// row), so every tile has the same size and the strips between them stay even.
+// Image 11, the black square, is never cut.
 #include <cstring>
 
 #include "media/pictures.h"
@@ -13,6 +16,7 @@ std::optional<Image> copy_square(const Image& picture, int left, int top, int si
     if (left + size > picture.width || top + size > picture.height) return std::nullopt;
     auto square = make_blank_image(size, size, picture.depth);
     if (!square) return std::nullopt;
+    square->scale = picture.scale;
     const int channels = channels_of(picture);
     const size_t out_stride = row_bytes(*square);
     for (int y = 0; y < size; ++y) {
@@ -37,7 +41,9 @@ void cut_tiles() {
         for (int row = 0; row < GRID_ROWS; ++row) {
             const int tile = column + GRID_COLUMNS * row;
             if (tile == BLANK_TILE) continue;
-            auto square = copy_square(*picture, CELL_PITCH * column, CELL_PITCH * row, TILE_SIZE);
+            const Scale scale = picture->scale;
+            auto square = copy_square(*picture, to_device(CELL_PITCH * column, scale),
+                                      to_device(CELL_PITCH * row, scale), to_device(TILE_SIZE, scale));
             if (square) put_image(tile, std::move(*square));
         }
     }

@@ -20,12 +20,15 @@ bool reports_clicks(ViewKind kind) {
 
 // The earliest-made view under the point that reports clicks: image views on
 // the press, the system's buttons and links on the release. Text views and the
-// background give nothing.
+// background give nothing. The point is in device pixels and is tested against
+// each view's place as drawn, so a click lands on what the screen shows there.
 std::optional<int> view_at(int window, int x, int y, bool image_views) {
+    const WindowRecord* record = find_window(window);
+    if (!record) return std::nullopt;
     for (const ViewRecord* view : views_of(window)) {
         if (!reports_clicks(view->kind)) continue;
         if ((view->kind == ViewKind::IMAGE) != image_views) continue;
-        const Rect& r = view->place;
+        const Rect r = device_place(*record, *view);
         if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return view->number;
     }
     return std::nullopt;
@@ -76,6 +79,9 @@ UiEvent deliver_message(const Message& message) {
         return other;
     case MessageKind::EXPOSE:
         if (WindowRecord* window = find_window(message.window)) redraw_window(window->number);
+        return other;
+    case MessageKind::SCALE_CHANGED:
+        if (WindowRecord* window = find_window(message.window)) rescale_window(*window, message.scale);
         return other;
     case MessageKind::OTHER:
         return other;

@@ -34,20 +34,22 @@ std::shared_ptr<const Image> image_at(int number) {
 }
 
 bool create_black_image(int number, int width, int height) {
-    auto image = make_blank_image(width, height, 24);
+    const Scale scale = picture_scale();
+    auto image = make_blank_image(to_device(width, scale), to_device(height, scale), 24);
     if (!image) return false;
+    image->scale = scale;
     put_image(number, std::move(*image));
     return true;
 }
 
 int image_width(int number) {
     auto image = image_at(number);
-    return image ? image->width : 0;
+    return image ? logical_width(*image) : 0;
 }
 
 int image_height(int number) {
     auto image = image_at(number);
-    return image ? image->height : 0;
+    return image ? logical_height(*image) : 0;
 }
 
 void free_image(int number) { images.erase(number); }

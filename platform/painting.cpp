@@ -1,6 +1,6 @@
 // Painting image views into a window's framebuffer: background first, then the
 // views in the order they were made, each over the ones before it. Pictures with
-// alpha are blended over what lies beneath.
+// alpha are blended over what lies beneath. Everything here is in device pixels.
 #include <algorithm>
 
 #include "platform/core.h"
@@ -17,7 +17,7 @@ Rect intersect(Rect a, Rect b) {
 }
 
 uint8_t* framebuffer_at(WindowRecord& window, int x, int y) {
-    return window.framebuffer.data() + (size_t(y) * window.width + x) * 3;
+    return window.framebuffer.data() + (size_t(y) * window.device_width + x) * 3;
 }
 
 void fill_background(WindowRecord& window, Rect area) {
@@ -51,16 +51,49 @@ void draw_picture(WindowRecord& window, const Image& picture, int x, int y, Rect
     }
 }
 
+// The source pixel whose area holds the centre of target pixel i.
+int nearest_source(int i, int source_size, int target_size) {
+    return std::min(source_size - 1, int((2 * int64_t(i) + 1) * source_size / (2 * int64_t(target_size))));
+}
+
 }  // namespace
 
+Rect device_rect(Rect logical, Scale scale) {
+    return {to_device(logical.x, scale), to_device(logical.y, scale), to_device(logical.width, scale),
+            to_device(logical.height, scale)};
+}
+
+Rect device_place(const WindowRecord& window, const ViewRecord& view) {
+    return device_rect(view.place, window.scale);
+}
+
+std::shared_ptr<const Image> picture_at_scale(const std::shared_ptr<const Image>& picture, Scale scale) {
+    if (!picture || picture->scale == scale) return picture;
+    auto resized = make_blank_image(to_device(logical_width(*picture), scale),
+                                    to_device(logical_height(*picture), scale), picture->depth);
+    if (!resized) return picture;
+    resized->scale = scale;
+    const int channels = channels_of(*picture);
+    uint8_t* out = resized->pixels.data();
+    for (int y = 0; y < resized->height; ++y) {
+        const uint8_t* row = picture->pixels.data() +
+                             row_bytes(*picture) * size_t(nearest_source(y, picture->height, resized->height));
+        for (int x = 0; x < resized->width; ++x, out += channels)
+            std::copy_n(row + size_t(nearest_source(x, picture->width, resized->width)) * channels, channels, out);
+    }
+    return std::make_shared<const Image>(std::move(*resized));
+}
+
 Rect clip_to_client(const WindowRecord& window, Rect area) {
-    return intersect(area, {0, 0, window.width, window.height});
+    return intersect(area, {0, 0, window.device_width, window.device_height});
 }
 
 void draw_view(WindowRecord& window, const ViewRecord& view, Rect area) {
     if (view.kind != ViewKind::IMAGE || !view.picture) return;
-    draw_picture(window, *view.picture, view.place.x, view.place.y,
-                 clip_to_client(window, intersect(area, view.place)));
+    const Rect place = device_place(window, view);
+    const Rect drawn = clip_to_client(window, intersect(area, place));
+    if (drawn.width == 0 || drawn.height == 0) return;
+    draw_picture(window, *picture_at_scale(view.picture, window.scale), place.x, place.y, drawn);
 }
 
 void repaint_area_except(WindowRecord& window, Rect area, int skipped_view) {

@@ -9,6 +9,7 @@ namespace {
 std::map<int, WindowRecord> windows;
 std::vector<ViewRecord> views;  // every window's views, in the order they were made
 int next_chosen_view_number = 2000;
+int windows_opened = 0;
 
 void present(WindowRecord& window, Rect area) {
     area = clip_to_client(window, area);
@@ -51,6 +52,15 @@ void make_native(ViewRecord* view) {
     if (view) backend_create_view(*find_window(view->window), *view);
 }
 
+// A black framebuffer for the client area at the window's scale.
+void size_framebuffer(WindowRecord& window) {
+    window.device_width = to_device(window.width, window.scale);
+    window.device_height = to_device(window.height, window.scale);
+    window.framebuffer.assign(size_t(window.device_width) * window.device_height * 3, 0);
+}
+
+Rect whole_client(const WindowRecord& window) { return {0, 0, window.device_width, window.device_height}; }
+
 }  // namespace
 
 WindowRecord* find_window(int window) {
@@ -88,6 +98,24 @@ void paint_pending_areas() {
 
 Colour face_colour() { return backend_face_colour(); }
 
+Scale picture_scale() {
+    const WindowRecord* newest = nullptr;
+    for (const auto& [number, window] : windows)
+        if (!newest || window.opened > newest->opened) newest = &window;
+    return newest ? newest->scale : backend_screen_scale();
+}
+
+void rescale_window(WindowRecord& window, Scale scale) {
+    if (window.scale == scale) return;
+    window.scale = scale;
+    size_framebuffer(window);
+    backend_resize_client(window);
+    for (ViewRecord* view : views_of(window.number))
+        if (view->kind != ViewKind::IMAGE) backend_update_view(*view);
+    window.pending_paint.reset();
+    repaint_now(window, whole_client(window));
+}
+
 bool open_window(int window, const std::string& title, int client_width, int client_height,
                  WindowStyle style) {
     close_window(window);
@@ -97,8 +125,10 @@ bool open_window(int window, const std::string& title, int client_width, int cli
     record.style = style;
     record.width = client_width;
     record.height = client_height;
-    record.framebuffer.assign(size_t(client_width) * client_height * 3, 0);
-    repaint_area(record, {0, 0, client_width, client_height});
+    record.scale = backend_screen_scale();
+    record.opened = ++windows_opened;
+    size_framebuffer(record);
+    repaint_area(record, whole_client(record));
     if (backend_open_window(record)) return true;
     windows.erase(window);
     return false;
@@ -129,16 +159,17 @@ bool window_exists(int window) { return find_window(window) != nullptr; }
 void set_client_size(int window, int client_width, int client_height) {
     WindowRecord* record = find_window(window);
     if (!record || client_width <= 0 || client_height <= 0) return;
-    std::vector<uint8_t> resized(size_t(client_width) * client_height * 3, 0);
-    const int kept_width = std::min(record->width, client_width);
-    for (int y = 0; y < std::min(record->height, client_height); ++y)
-        std::copy_n(record->framebuffer.data() + size_t(y) * record->width * 3, kept_width * 3,
-                    resized.data() + size_t(y) * client_width * 3);
-    record->framebuffer = std::move(resized);
+    const std::vector<uint8_t> old = std::move(record->framebuffer);
+    const int old_width = record->device_width, old_height = record->device_height;
     record->width = client_width;
     record->height = client_height;
+    size_framebuffer(*record);
+    const int kept_width = std::min(old_width, record->device_width);
+    for (int y = 0; y < std::min(old_height, record->device_height); ++y)
+        std::copy_n(old.data() + size_t(y) * old_width * 3, kept_width * 3,
+                    record->framebuffer.data() + size_t(y) * record->device_width * 3);
     backend_resize_client(*record);
-    mark_pending(*record, {0, 0, client_width, client_height});
+    mark_pending(*record, whole_client(*record));
 }
 
 int client_width(int window) {
@@ -164,14 +195,14 @@ void show_window(int window) {
     if (!record) return;
     record->hidden = false;
     backend_set_visible(*record, true);
-    mark_pending(*record, {0, 0, record->width, record->height});
+    mark_pending(*record, whole_client(*record));
 }
 
 void redraw_window(int window) {
     WindowRecord* record = find_window(window);
     if (!record) return;
     record->pending_paint.reset();
-    repaint_now(*record, {0, 0, record->width, record->height});
+    repaint_now(*record, whole_client(*record));
 }
 
 void set_window_icon(int window, const Image& icon) {
@@ -198,32 +229,33 @@ void set_view_image(int view, int image) {
     ViewRecord* record = find_view(view);
     if (!record || record->kind != ViewKind::IMAGE) return;
     WindowRecord& window = *find_window(record->window);
-    const Rect covered = record->place;
+    const Rect covered = device_place(window, *record);
     record->picture = image == NO_IMAGE ? nullptr : image_at(image);
     if (!record->picture) {
         repaint_now(window, covered);
         return;
     }
-    record->place.width = record->picture->width;
-    record->place.height = record->picture->height;
+    record->place.width = logical_width(*record->picture);
+    record->place.height = logical_height(*record->picture);
+    const Rect place = device_place(window, *record);
     if (record->picture->depth == 24) {
-        draw_view(window, *record, record->place);
-        present(window, record->place);
+        draw_view(window, *record, place);
+        present(window, place);
         return;
     }
     repaint_area_except(window, covered, view);
     present(window, covered);
-    mark_pending(window, record->place);
+    mark_pending(window, place);
 }
 
 void move_view(int view, int x, int y) {
     ViewRecord* record = find_view(view);
     if (!record) return;
     WindowRecord& window = *find_window(record->window);
-    mark_pending(window, record->place);
+    mark_pending(window, device_place(window, *record));
     record->place.x = x;
     record->place.y = y;
-    mark_pending(window, record->place);
+    mark_pending(window, device_place(window, *record));
     if (record->kind != ViewKind::IMAGE) backend_update_view(*record);
 }
 
@@ -231,7 +263,8 @@ void remove_view(int view) {
     auto record = std::find_if(views.begin(), views.end(),
                                [&](const ViewRecord& v) { return v.number == view; });
     if (record == views.end()) return;
-    mark_pending(*find_window(record->window), record->place);
+    WindowRecord& window = *find_window(record->window);
+    mark_pending(window, device_place(window, *record));
     destroy_view_at(record);
 }
 

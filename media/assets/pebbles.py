@@ -4,8 +4,11 @@ A bed of rounded stones, each shaded as a low dome lit from the upper left with
 a soft shadow to the lower right, seen through water: a blue-green tint that
 deepens towards the top, and bright caustic ripples of sunlight on the bottom.
 Everything comes from a fixed seed, so the picture is the same on every run.
+The scene is laid out in WIDTH x HEIGHT units; SCALE (a whole number, 1 by
+default) draws the same scene with SCALE x SCALE pixels to a unit, for screens
+at that desktop scale. At scale 1 a unit is a pixel.
 
-Usage: python3 pebbles.py WIDTH HEIGHT OUTPUT.ppm
+Usage: python3 pebbles.py WIDTH HEIGHT OUTPUT.ppm [SCALE]
 """
 import math
 import random
@@ -20,6 +23,15 @@ STONE_COLOURS = [     # dry-stone colours: greys, ochres, rust, slate, cream
 SAND = (150, 138, 112)
 WATER = (24, 118, 128)
 LIGHT = (-0.55, -0.6, 0.58)    # direction to the sun: up and to the left, above
+
+
+def to_unit(pixel, scale):
+    """The scene coordinate of a pixel's centre (the pixel itself at scale 1)."""
+    return pixel if scale == 1 else (pixel + 0.5) / scale - 0.5
+
+
+def to_pixel(unit, scale):
+    return unit if scale == 1 else (unit + 0.5) * scale - 0.5
 
 
 def normalise(v):
@@ -67,25 +79,31 @@ def stone_radius(stone, dx, dy):
     return math.sqrt(u * u + v * v) / edge, u, v, cos_a, sin_a
 
 
-def paint_shadow(pixels, width, height, stone):
+def pixel_span(centre, reach, scale, size):
+    """The pixels whose centres may lie within reach of centre, inside 0..size."""
+    return range(max(0, int((centre - reach) * scale)), min(size, int((centre + reach) * scale) + scale))
+
+
+def paint_shadow(pixels, width, height, stone, scale):
     """Darken the bed below and to the right of the stone."""
     reach = stone["rx"] * 1.35
     cx, cy = stone["x"] + 4, stone["y"] + 5
-    for y in range(max(0, int(cy - reach)), min(height, int(cy + reach) + 1)):
-        for x in range(max(0, int(cx - reach)), min(width, int(cx + reach) + 1)):
-            r = stone_radius(stone, x - cx, y - cy)[0]
+    for y in pixel_span(cy, reach, scale, height):
+        for x in pixel_span(cx, reach, scale, width):
+            r = stone_radius(stone, to_unit(x, scale) - cx, to_unit(y, scale) - cy)[0]
             if r < 1.3:
                 shade = 0.55 + 0.45 * min(1.0, max(0.0, (r - 0.8) / 0.5))
                 i = y * width + x
                 pixels[i] = tuple(c * shade for c in pixels[i])
 
 
-def paint_stone(pixels, width, height, stone, light):
+def paint_stone(pixels, width, height, stone, light, scale):
     reach = stone["rx"] * 1.25
     grain_rng = random.Random(stone["seed"])
-    for y in range(max(0, int(stone["y"] - reach)), min(height, int(stone["y"] + reach) + 1)):
-        for x in range(max(0, int(stone["x"] - reach)), min(width, int(stone["x"] + reach) + 1)):
-            r, u, v, cos_a, sin_a = stone_radius(stone, x - stone["x"], y - stone["y"])
+    for y in pixel_span(stone["y"], reach, scale, height):
+        for x in pixel_span(stone["x"], reach, scale, width):
+            r, u, v, cos_a, sin_a = stone_radius(stone, to_unit(x, scale) - stone["x"],
+                                                 to_unit(y, scale) - stone["y"])
             if r >= 1.0:
                 continue
             # A rounded dome, a little flattened on top.
@@ -139,43 +157,53 @@ def caustic(nets, x, y):
             + 0.3 * math.exp(-(distance_to_edge(fine, wx + 7, wy + 3) / 1.5) ** 2))
 
 
-def refracted(pixels, width, height, x, y):
-    """The bed seen through a gently rippled surface: a small, smooth displacement."""
-    sx = x + 1.6 * math.sin(y * 0.07 + x * 0.02)
-    sy = y + 1.6 * math.sin(x * 0.06 - y * 0.015 + 0.8)
+def refracted(pixels, width, height, x, y, scale):
+    """The bed seen through a gently rippled surface: a small, smooth displacement.
+    (x, y) is a point of the scene; the bed is sampled at the pixel nearest its image."""
+    sx = to_pixel(x + 1.6 * math.sin(y * 0.07 + x * 0.02), scale)
+    sy = to_pixel(y + 1.6 * math.sin(x * 0.06 - y * 0.015 + 0.8), scale)
     sx = min(width - 1, max(0, round(sx)))
     sy = min(height - 1, max(0, round(sy)))
     return pixels[sy * width + sx]
 
 
-def through_water(rng, pixels, width, height):
+def through_water(rng, pixels, width, height, scale):
     """Refract, add the caustic light, then tint towards the water colour,
     a little more towards the top where the water is seen at a slant."""
-    nets = (caustic_net(rng, 36, width, height), caustic_net(rng, 21, width, height))
+    units_wide, units_high = width // scale, height // scale
+    nets = (caustic_net(rng, 36, units_wide, units_high), caustic_net(rng, 21, units_wide, units_high))
     seen = []
-    for y in range(height):
-        depth = 0.20 + 0.16 * (1 - y / height)
-        for x in range(width):
+    for row in range(height):
+        y = to_unit(row, scale)
+        depth = 0.20 + 0.16 * (1 - y / units_high)
+        for column in range(width):
+            x = to_unit(column, scale)
             light = 0.92 + 0.75 * caustic(nets, x, y)
-            bed = refracted(pixels, width, height, x, y)
+            bed = refracted(pixels, width, height, x, y, scale)
             seen.append(tuple(min(255, max(0, round(c * light * (1 - depth) + w * depth)))
                               for c, w in zip(bed, WATER)))
     return seen
 
 
-def sand_bed(rng, width, height):
-    return [tuple(c * rng.uniform(0.85, 1.1) for c in SAND) for _ in range(width * height)]
+def sand_bed(rng, width, height, scale):
+    """A grain of sand per unit of the scene, each as large as the unit."""
+    grains = [tuple(c * rng.uniform(0.85, 1.1) for c in SAND) for _ in range(width * height)]
+    if scale == 1:
+        return grains
+    return [grains[(y // scale) * width + x // scale] for y in range(height * scale) for x in range(width * scale)]
 
 
 def main():
-    width, height, output = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    units_wide, units_high, output = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    scale = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    width, height = units_wide * scale, units_high * scale
     rng = random.Random(SEED)
-    pixels = sand_bed(rng, width, height)
+    pixels = sand_bed(rng, units_wide, units_high, scale)
     light = normalise(LIGHT)
-    for stone in make_stones(rng, width, height):
-        paint_shadow(pixels, width, height, stone)
-        paint_stone(pixels, width, height, stone, light)
-    pixels = through_water(rng, pixels, width, height)
+    for stone in make_stones(rng, units_wide, units_high):
+        paint_shadow(pixels, width, height, stone, scale)
+        paint_stone(pixels, width, height, stone, light, scale)
+    pixels = through_water(rng, pixels, width, height, scale)
     with open(output, "wb") as out:
         out.write(b"P6\n%d %d\n255\n" % (width, height))
         out.write(bytes(c for p in pixels for c in p))

@@ -14,7 +14,7 @@
 namespace headless {
 
 // The screen every window is centred on, and the frame added around a framed
-// window's client area.
+// window's client area, in device pixels.
 constexpr int SCREEN_WIDTH = 1280;
 constexpr int SCREEN_HEIGHT = 1024;
 constexpr int FRAME_SIDE = 3;
@@ -35,16 +35,22 @@ struct MessageBoxShown {
 };
 
 // Everything back to a fresh process: no windows, images, sounds, script or
-// records; clock at 0 with the tick count starting at `first_tick`.
+// records; clock at 0 with the tick count starting at `first_tick`; the screen
+// at scale 1.
 void reset(uint32_t first_tick = 0);
+// The desktop scale of the screen: windows opened from now on show at it.
+void set_screen_scale(Scale scale);
 
 // Script. Each input arrives at virtual time at_ms (since reset) and is taken in
-// the order given; wait_event moves the clock on to it.
+// the order given; wait_event moves the clock on to it. Positions are in the
+// window's device pixels, as the screen shows it.
 void click(int window, int x, int y, uint32_t at_ms, Button button = Button::LEFT);
 void double_click(int window, int x, int y, uint32_t at_ms, Button button = Button::LEFT);
 void press_key(int window, int key, int modifiers, uint32_t at_ms);
 void request_close(int window, uint32_t at_ms);
 void expose(int window, uint32_t at_ms);
+// The window now shows at another scale, as when moved to another monitor.
+void change_scale(int window, Scale scale, uint32_t at_ms);
 void send(const Message& message, uint32_t at_ms);
 
 // Dialogs: the file chooser's answers, in order ("" once they run out), and how
@@ -78,6 +84,7 @@ struct Presented {
 const std::vector<Presented>& presented();
 void clear_presented();
 const WindowRecord* window(int number);
+// A pixel of the window's framebuffer (device pixels), black outside it.
 Colour pixel(int window, int x, int y);
 bool platform_released();
 

@@ -37,6 +37,7 @@ struct State {
     std::vector<std::string> opened_addresses;
     std::vector<int> pauses;
     std::vector<headless::Presented> presented;
+    Scale screen_scale;
 };
 
 State state;
@@ -50,7 +51,7 @@ Message message_of(MessageKind kind, int window, int x = 0, int y = 0) {
     return message;
 }
 
-bool is_input(MessageKind kind) { return kind != MessageKind::EXPOSE; }
+bool is_input(MessageKind kind) { return kind != MessageKind::EXPOSE && kind != MessageKind::SCALE_CHANGED; }
 
 // A modal dialog is open for the set duration; input arriving meanwhile goes to it.
 void keep_dialog_open() {
@@ -79,6 +80,8 @@ void reset(uint32_t first_tick) {
     state = State{};
     state.first_tick = first_tick;
 }
+
+void set_screen_scale(Scale scale) { state.screen_scale = scale; }
 
 void send(const Message& message, uint32_t at_ms) { state.script.push_back({message, at_ms}); }
 
@@ -113,6 +116,12 @@ void request_close(int window, uint32_t at_ms) { send(message_of(MessageKind::CL
 
 void expose(int window, uint32_t at_ms) { send(message_of(MessageKind::EXPOSE, window), at_ms); }
 
+void change_scale(int window, Scale scale, uint32_t at_ms) {
+    Message message = message_of(MessageKind::SCALE_CHANGED, window);
+    message.scale = scale;
+    send(message, at_ms);
+}
+
 void answer_file_chooser(const std::string& path) { state.chooser_answers.push_back(path); }
 void set_dialog_duration(uint32_t milliseconds) { state.dialog_duration_ms = milliseconds; }
 void on_message_box(const std::function<void(const MessageBoxShown&)>& look) {
@@ -145,8 +154,8 @@ bool platform_released() { return state.released; }
 
 Colour pixel(int window, int x, int y) {
     const WindowRecord* record = find_window(window);
-    if (!record || x < 0 || y < 0 || x >= record->width || y >= record->height) return {};
-    const uint8_t* p = record->framebuffer.data() + (size_t(y) * record->width + x) * 3;
+    if (!record || x < 0 || y < 0 || x >= record->device_width || y >= record->device_height) return {};
+    const uint8_t* p = record->framebuffer.data() + (size_t(y) * record->device_width + x) * 3;
     return {p[0], p[1], p[2]};
 }
 
@@ -205,13 +214,15 @@ std::string choose_file(const std::string& title, const std::string& filter) {
 
 // Backend hooks.
 
+Scale backend_screen_scale() { return state.screen_scale; }
+
 bool backend_open_window(WindowRecord& window) {
     if (!state.windows_can_open) return false;
     const bool framed = window.style == WindowStyle::FRAMED;
-    const int outer_width = std::min(window.width + (framed ? 2 * headless::FRAME_SIDE : 0),
+    const int outer_width = std::min(window.device_width + (framed ? 2 * headless::FRAME_SIDE : 0),
                                      headless::SCREEN_WIDTH);
     const int outer_height =
-        std::min(window.height + (framed ? headless::FRAME_TOP + headless::FRAME_SIDE : 0),
+        std::min(window.device_height + (framed ? headless::FRAME_TOP + headless::FRAME_SIDE : 0),
                  headless::SCREEN_HEIGHT);
     window.outer = {(headless::SCREEN_WIDTH - outer_width) / 2,
                     (headless::SCREEN_HEIGHT - outer_height) / 2, outer_width, outer_height};
@@ -222,8 +233,8 @@ void backend_close_window(WindowRecord&) {}
 
 void backend_resize_client(WindowRecord& window) {
     const bool framed = window.style == WindowStyle::FRAMED;
-    window.outer.width = window.width + (framed ? 2 * headless::FRAME_SIDE : 0);
-    window.outer.height = window.height + (framed ? headless::FRAME_TOP + headless::FRAME_SIDE : 0);
+    window.outer.width = window.device_width + (framed ? 2 * headless::FRAME_SIDE : 0);
+    window.outer.height = window.device_height + (framed ? headless::FRAME_TOP + headless::FRAME_SIDE : 0);
 }
 
 void backend_set_visible(WindowRecord&, bool) {}

@@ -4,6 +4,11 @@
 // wxWidgets is started without handing it the main loop: every native event is
 // dispatched from backend_next_message, one at a time, and the handlers below
 // only put messages in the inbox for the core to take.
+//
+// The core's framebuffers and input are in device pixels, its views' places in
+// logical pixels; wx takes sizes in its own unit (display_scale.h), so every
+// place, size and position is converted here, and pictures become bitmaps that
+// wx draws at the window's scale.
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
@@ -26,6 +31,7 @@
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/file_filter.h"
+#include "platform/wx/display_scale.h"
 #include "platform/wx/window_manager.h"
 #include "platform/clock.h"
 
@@ -78,10 +84,37 @@ Message message_of(MessageKind kind, int window) {
     return message;
 }
 
+// Device pixels per wx unit in the window.
+Scale unit_of(const WindowRecord& window) { return wx_unit(window.scale); }
+
+// A rectangle of device pixels in wx units, grown to whole units.
+wxRect wx_rect_of_device(Rect device, Scale unit) {
+    const int left = device.x * unit.logical / unit.device;
+    const int top = device.y * unit.logical / unit.device;
+    return wxRect(left, top, to_logical(device.x + device.width, unit) - left,
+                  to_logical(device.y + device.height, unit) - top);
+}
+
+// Where a logical place of the window lies, in wx units.
+wxRect wx_rect_of(Rect logical, const WindowRecord& window) {
+    return wx_rect_of_device(device_rect(logical, window.scale), unit_of(window));
+}
+
+wxSize wx_client_size(const WindowRecord& window) {
+    return wx_rect_of_device({0, 0, window.device_width, window.device_height}, unit_of(window)).GetSize();
+}
+
+// A picture as a bitmap that wx draws one device pixel to a pixel.
+wxBitmap bitmap_of(const wxImage& image, Scale unit) {
+    return wxBitmap(image, wxBITMAP_SCREEN_DEPTH, double(unit.device) / unit.logical);
+}
+
 void post_mouse(MessageKind kind, int window, const wxMouseEvent& event) {
+    const WindowRecord* record = find_window(window);
+    const Scale unit = record ? unit_of(*record) : UNSCALED;
     Message message = message_of(kind, window);
-    message.x = event.GetX();
-    message.y = event.GetY();
+    message.x = to_device(event.GetX(), unit);
+    message.y = to_device(event.GetY(), unit);
     inbox.push_back(message);
 }
 
@@ -121,27 +154,47 @@ void on_close(int window, wxCloseEvent& event) {
 
 std::set<int> painted_windows;  // windows whose canvas has been painted since shown
 
-// Pushes the framebuffer's damaged rectangles to the screen.
+// Pushes the framebuffer's damaged rectangles to the screen, each device pixel
+// of the framebuffer to a device pixel of the screen.
 void on_paint(int window, wxPanel* canvas) {
     wxPaintDC dc(canvas);
     painted_windows.insert(window);
     const WindowRecord* record = find_window(window);
     if (!record) return;
+    const Scale unit = unit_of(*record);
+    const wxRect framebuffer(0, 0, record->device_width, record->device_height);
     for (wxRegionIterator part(canvas->GetUpdateRegion()); part; ++part) {
-        const wxRect area = wxRect(part.GetRect()).Intersect(wxRect(0, 0, record->width, record->height));
+        const wxRect wx_area = part.GetRect();
+        const wxRect area = wxRect(to_device(wx_area.x, unit), to_device(wx_area.y, unit),
+                                   to_device(wx_area.width, unit), to_device(wx_area.height, unit))
+                                .Intersect(framebuffer);
         if (area.IsEmpty()) continue;
         wxImage image(area.width, area.height, false);
         unsigned char* out = image.GetData();
         for (int y = 0; y < area.height; ++y)
-            std::copy_n(record->framebuffer.data() + (size_t(area.y + y) * record->width + area.x) * 3,
+            std::copy_n(record->framebuffer.data() + (size_t(area.y + y) * record->device_width + area.x) * 3,
                         size_t(area.width) * 3, out + size_t(y) * area.width * 3);
-        dc.DrawBitmap(wxBitmap(image), area.x, area.y);
+        const wxRect at = wx_rect_of_device({area.x, area.y, area.width, area.height}, unit);
+        dc.DrawBitmap(bitmap_of(image, unit), at.x, at.y);
     }
+}
+
+// Windows: the window was moved to a monitor of another DPI, or the setting
+// changed. wx's own handling resizes it roughly; the core gives it its exact
+// size and draws it anew at the new scale when it takes the message.
+void on_scale_change(int window, wxFrame* frame, wxDPIChangedEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != frame) return;
+    Message message = message_of(MessageKind::SCALE_CHANGED, window);
+    message.scale = make_scale(event.GetNewDPI().y, wxDisplay::GetStdPPIValue());
+    inbox.push_back(message);
 }
 
 void bind_input(int window, NativeWindow& native) {
     native.frame->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& e) { on_key(window, e); });
     native.frame->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent& e) { on_close(window, e); });
+    wxFrame* frame = native.frame;
+    frame->Bind(wxEVT_DPI_CHANGED, [window, frame](wxDPIChangedEvent& e) { on_scale_change(window, frame, e); });
     wxPanel* canvas = native.canvas;
     canvas->Bind(wxEVT_PAINT, [window, canvas](wxPaintEvent&) { on_paint(window, canvas); });
     canvas->Bind(wxEVT_LEFT_DOWN, [window](wxMouseEvent& e) {
@@ -243,26 +296,27 @@ wxFrame* owner_for_new_window() {
     return main_window ? frame_of(*main_window) : nullptr;
 }
 
-wxRect rect_of(Rect r) { return wxRect(r.x, r.y, r.width, r.height); }
-
 // The picture of an image button, centred on its face and clipped to it, one
-// pixel right and down while the button is held.
+// pixel right and down while the button is held; drawn at the window's scale.
 void paint_image_button(wxWindow* button, const ViewRecord& view, bool held) {
     wxPaintDC dc(button);
     const wxSize size = button->GetClientSize();
     wxRendererNative::Get().DrawPushButton(button, dc, wxRect(size), held ? int(wxCONTROL_PRESSED) : 0);
-    if (!view.picture) return;
-    const Image& picture = *view.picture;
+    const WindowRecord* window = find_window(view.window);
+    if (!view.picture || !window) return;
+    const auto shown = picture_at_scale(view.picture, window->scale);
+    const Image& picture = *shown;
     wxImage image(picture.width, picture.height, false);
     for (size_t i = 0, n = size_t(picture.width) * picture.height; i < n; ++i)
         std::copy_n(picture.pixels.data() + i * channels_of(picture), 3, image.GetData() + i * 3);
-    constexpr int border = 2;
+    const int border = button->FromDIP(2);
     if (button->HasFocus())
-        wxRendererNative::Get().DrawFocusRect(button, dc, wxRect(size).Deflate(3));
+        wxRendererNative::Get().DrawFocusRect(button, dc, wxRect(size).Deflate(button->FromDIP(3)));
     dc.SetClippingRegion(border, border, size.x - 2 * border, size.y - 2 * border);
-    const int shift = held ? 1 : 0;
-    dc.DrawBitmap(wxBitmap(image), (size.x - picture.width) / 2 + shift,
-                  (size.y - picture.height) / 2 + shift);
+    const int shift = held ? button->FromDIP(1) : 0;
+    const wxSize picture_size = wx_rect_of_device({0, 0, picture.width, picture.height}, unit_of(*window)).GetSize();
+    dc.DrawBitmap(bitmap_of(image, unit_of(*window)), (size.x - picture_size.x) / 2 + shift,
+                  (size.y - picture_size.y) / 2 + shift);
 }
 
 void post_control_click(int view) {
@@ -305,32 +359,34 @@ wxWindow* make_image_button(wxPanel* parent, int view) {
 
 // Text wrapped at word boundaries within the view's width. The views are sized
 // for a small interface font: where the system's default font is larger, its
-// size is stepped down until the wrapped text fits the view's height.
-void set_wrapped_text(wxStaticText* text, const ViewRecord& view) {
+// size is stepped down until the wrapped text fits the view's height. The font
+// is the system's for the window's scale, as is the view's size in wx units.
+void set_wrapped_text(wxStaticText* text, const ViewRecord& view, wxSize size) {
     constexpr double SMALLEST_POINTS = 7;
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     for (;;) {
         text->SetFont(font);
         text->SetLabel(wxString::FromUTF8(view.text));
-        text->Wrap(view.place.width);
+        text->Wrap(size.x);
         wxScreenDC measure;
-        measure.SetFont(font);
-        const bool fits = measure.GetMultiLineTextExtent(text->GetLabel()).y <= view.place.height;
+        measure.SetFont(text->GetFont());
+        const bool fits = measure.GetMultiLineTextExtent(text->GetLabel()).y <= size.y;
         if (fits || font.GetFractionalPointSize() <= SMALLEST_POINTS) break;
         font.SetFractionalPointSize(font.GetFractionalPointSize() - 0.5);
     }
-    text->SetSize(view.place.width, view.place.height);
+    text->SetSize(size);
 }
 
-wxWindow* make_system_view(wxPanel* canvas, const ViewRecord& view) {
+wxWindow* make_system_view(wxPanel* canvas, const WindowRecord& window, const ViewRecord& view) {
     const int number = view.number;
-    const wxPoint at(view.place.x, view.place.y);
-    const wxSize size(view.place.width, view.place.height);
+    const wxRect place = wx_rect_of(view.place, window);
+    const wxPoint at = place.GetPosition();
+    const wxSize size = place.GetSize();
     switch (view.kind) {
     case ViewKind::TEXT: {
         auto* text = new wxStaticText(canvas, wxID_ANY, "", at, size,
                                       view.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT);
-        set_wrapped_text(text, view);
+        set_wrapped_text(text, view, size);
         return text;
     }
     case ViewKind::FRAME:
@@ -382,6 +438,8 @@ Message take_inbox() {
 
 }  // namespace
 
+Scale backend_screen_scale() { return event_loop ? screen_scale() : UNSCALED; }
+
 bool platform_start() {
 #ifdef __WXGTK__
     // Windows are placed by the program (centred, kept where they are when they
@@ -425,7 +483,7 @@ bool backend_open_window(WindowRecord& window) {
     const long style = framed ? (wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU)
                               : (wxBORDER_NONE | wxFRAME_NO_TASKBAR |
                                  (owner_for_new_window() ? wxFRAME_FLOAT_ON_PARENT : 0));
-    const wxSize client(window.width, window.height);
+    const wxSize client = wx_client_size(window);
     auto* frame = new wxFrame(framed ? nullptr : owner_for_new_window(), wxID_ANY,
                               wxString::FromUTF8(window.title), wxDefaultPosition, client, style);
     auto* canvas = new wxPanel(frame, wxID_ANY, wxDefaultPosition, client, wxTAB_TRAVERSAL);
@@ -450,6 +508,11 @@ bool backend_open_window(WindowRecord& window) {
     canvas->SetFocus();
     const wxRect outer = frame->GetRect();
     window.outer = {outer.x, outer.y, outer.width, outer.height};
+    if (const Scale shown = window_scale(*frame); shown != window.scale) {
+        Message message = message_of(MessageKind::SCALE_CHANGED, window.number);
+        message.scale = shown;
+        inbox.push_back(message);
+    }
     return true;
 }
 
@@ -472,8 +535,12 @@ void backend_resize_client(WindowRecord& window) {
     wxFrame* frame = frame_of(window);
     wxPanel* canvas = canvas_of(window);
     if (!frame || !canvas) return;
-    frame->SetClientSize(window.width, window.height);
-    canvas->SetSize(window.width, window.height);
+    const wxSize client = wx_client_size(window);
+    if (window.style == WindowStyle::FRAMED)
+        frame->SetClientSize(client);
+    else
+        frame->SetSize(client);
+    canvas->SetSize(client);
 }
 
 void backend_set_visible(WindowRecord& window, bool visible) {
@@ -505,7 +572,7 @@ void backend_set_icon(WindowRecord& window) {
 void backend_present(WindowRecord& window, Rect area) {
     wxPanel* canvas = canvas_of(window);
     if (!canvas) return;
-    canvas->RefreshRect(rect_of(area), false);
+    canvas->RefreshRect(wx_rect_of_device(area, unit_of(window)), false);
     canvas->Update();
 }
 
@@ -513,17 +580,22 @@ void backend_create_view(WindowRecord& window, ViewRecord& view) {
     wxPanel* canvas = canvas_of(window);
     if (!canvas) return;
     auto* native = new NativeView;
-    native->widget = make_system_view(canvas, view);
+    native->widget = make_system_view(canvas, window, view);
     view.native = native;
 }
 
+// A view moved, given a text, or in a window whose scale changed: a text is
+// wrapped anew when its text or its size in wx units changed.
 void backend_update_view(ViewRecord& view) {
     wxWindow* widget = widget_of(view);
-    if (!widget) return;
-    widget->SetPosition(wxPoint(view.place.x, view.place.y));
+    const WindowRecord* window = find_window(view.window);
+    if (!widget || !window) return;
+    const wxRect place = wx_rect_of(view.place, *window);
+    const bool resized = widget->GetSize() != place.GetSize();
+    if (widget->GetRect() != place) widget->SetSize(place);
     if (view.kind == ViewKind::TEXT) {
         auto* text = static_cast<wxStaticText*>(widget);
-        if (text->GetLabel() != wxString::FromUTF8(view.text)) set_wrapped_text(text, view);
+        if (resized || text->GetLabel() != wxString::FromUTF8(view.text)) set_wrapped_text(text, view, place.GetSize());
     } else if (view.kind != ViewKind::IMAGE_BUTTON) {
         widget->SetLabel(wxString::FromUTF8(view.text));
     }

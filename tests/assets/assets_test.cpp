@@ -123,6 +123,10 @@ TEST(BuiltinPictures, MarkersOfEachPicture) {
         {"BuiltinPicture", &BuiltinPicture, 0xC2, 400, 300, 10},
         {"LogoPicture", &LogoPicture, 0xC0, 92, 100, 1},
         {"DonatePicture", &DonatePicture, 0xC0, 107, 61, 1},
+        // Drawn at twice the size for screens above scale 1.
+        {"BuiltinPictureTwice", &BuiltinPictureTwice, 0xC2, 800, 600, 10},
+        {"LogoPictureTwice", &LogoPictureTwice, 0xC0, 184, 200, 1},
+        {"DonatePictureTwice", &DonatePictureTwice, 0xC0, 214, 122, 1},
     };
     for (const PictureCase& expected : cases) {
         SCOPED_TRACE(expected.name);
@@ -165,6 +169,9 @@ TEST(EmbeddedAssets, EachBlockIsItsFileByteForByte) {
         {&BuiltinPicture, "media/assets/builtin.jpg"},
         {&LogoPicture, "media/assets/logo.jpg"},
         {&DonatePicture, "media/assets/donate.jpg"},
+        {&BuiltinPictureTwice, "media/assets/builtin-2x.jpg"},
+        {&LogoPictureTwice, "media/assets/logo-2x.jpg"},
+        {&DonatePictureTwice, "media/assets/donate-2x.jpg"},
         {&MoveSound, "media/assets/move.wav"},
     };
     for (const auto& [block, path] : cases) {

@@ -1,10 +1,22 @@
 """The test picture, the board as a player reads it off the screen, and a
-solver that finds the clicks that put every tile home."""
+solver that finds the clicks that put every tile home. Places are the game's
+logical pixels; on the screen they are device pixels at the desktop's scale."""
 import heapq
+import math
+import os
 import struct
 import zlib
+from fractions import Fraction
 
 from desktop import close_to
+
+# The desktop scale the game is shown at (TESSAROO_E2E_SCALE: "2", "1.5").
+SCALE = Fraction(os.environ.get("TESSAROO_E2E_SCALE", "1"))
+
+
+def device(length):
+    """A logical length or position in device pixels, rounded down as the game does."""
+    return math.floor(length * SCALE)
 
 COLUMNS, ROWS, BLANK = 4, 3, 11
 BLACK = (0, 0, 0)
@@ -16,13 +28,43 @@ def square_colour(column, row):
     return (40 + 60 * column, 40 + 80 * row, 200 - 40 * column)
 
 
+# Where each tile of the test picture has its finest detail: columns of one
+# device pixel, black and the tile's colour in turn, left of the part of the
+# square that is read to tell the tiles apart.
+DETAIL = (4, 30, 12, 40)  # x, y, width, height within the square, logical
+
+
 def fixture_pixel(x, y):
-    """The 400 x 300 test picture: a flat square per tile; the strips between
-    tiles and the bottom-right square, which no tile carries, are yellow."""
-    column, row = x // 100, y // 100
-    if x % 100 >= 98 or y % 100 >= 98 or (column, row) == (3, 2):
+    """The test picture at the screen's resolution, 400 x 300 logical pixels:
+    a flat square per tile with a patch of one-pixel columns; the strips
+    between tiles and the bottom-right square, which no tile carries, are
+    yellow. (x, y) is a device pixel."""
+    column = max(c for c in range(COLUMNS) if device(100 * c) <= x)
+    row = max(r for r in range(ROWS) if device(100 * r) <= y)
+    inside_x, inside_y = x - device(100 * column), y - device(100 * row)
+    if inside_x >= device(98) or inside_y >= device(98) or (column, row) == (3, 2):
         return UNCUT
+    left, top, width, height = DETAIL
+    in_detail = (device(left) <= inside_x < device(left + width) and
+                 device(top) <= inside_y < device(top + height))
+    if in_detail and inside_x % 2 == 0:
+        return BLACK
     return square_colour(column, row)
+
+
+def detail_on_screen(shot, left, top, tile):
+    """Whether the screen shows the tile's one-pixel columns, the tile being at
+    its home cell of a board whose client area is at (left, top): along a row of
+    the patch, black and the tile's colour take turns pixel by pixel."""
+    x0, y0, width, _ = DETAIL
+    x = left + device(100 * (tile % COLUMNS)) + device(x0)
+    y = top + device(100 * (tile // COLUMNS)) + device(y0) + device(5)
+    colour = square_colour(tile % COLUMNS, tile // COLUMNS)
+    for k in range(device(width)):
+        wanted = BLACK if k % 2 == 0 else colour
+        if not close_to(shot.pixel(x + k, y), wanted, tolerance=40):
+            return False
+    return True
 
 
 def write_png(path, width, height, pixel):
@@ -41,12 +83,15 @@ def write_png(path, width, height, pixel):
 
 
 def cell_centre(left, top, cell):
-    return left + 100 * (cell % COLUMNS) + 49, top + 100 * (cell // COLUMNS) + 49
+    return left + device(100 * (cell % COLUMNS) + 49), top + device(100 * (cell // COLUMNS) + 49)
 
 
-def cells_on_screen(shot, left, top, step=2):
-    """The mean colour of each cell's square, inset from its edges."""
-    return [shot.mean(left + 100 * (c % COLUMNS) + 20, top + 100 * (c // COLUMNS) + 20, 58, 58, step)
+def cells_on_screen(shot, left, top, step=2, scale=None):
+    """The mean colour of each cell's square, inset from its edges (at the
+    screen's scale, or at the given one)."""
+    at = device if scale is None else (lambda length: math.floor(length * scale))
+    return [shot.mean(left + at(100 * (c % COLUMNS) + 20), top + at(100 * (c // COLUMNS) + 20), at(58), at(58),
+                      step * max(1, at(1)))
             for c in range(COLUMNS * ROWS)]
 
 

@@ -210,8 +210,8 @@ class Program:
     of its own, so that no line is lost between reads; its standard error kept
     in a file for the failure message."""
 
-    def __init__(self, binary, path=None):
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    def __init__(self, binary, path=None, environment=None):
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", **(environment or {}))
         if path:
             env["PATH"] = path
         self.binary = os.path.realpath(binary)

@@ -5,7 +5,9 @@ what is left running.
 
 Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
 TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR; TESSAROO_WINE (the
-command that runs a Windows program) when the game is the Windows build. Usage:
+command that runs a Windows program) when the game is the Windows build;
+TESSAROO_E2E_SCALE (1 by default) the desktop scale the game is played at:
+GDK_SCALE on Linux, the system's DPI under Wine. Usage:
     e2e.py TestClass[.test_name] ...
 """
 import functools
@@ -18,8 +20,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from board import (BLACK, BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
-                   solve, tile_of, write_png)
+from board import (BLACK, BLANK, SCALE, UNCUT, after_clicks, cell_centre, cells_on_screen,
+                   detail_on_screen, device, fixture_pixel, solve, tile_of, write_png)
 from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, active_window, click, click_all,
                      click_close_box, client_geometry, close_to, find_active_window, find_window,
                      frame_extents, key,
@@ -38,20 +40,53 @@ HOME_PAGE = "http://www.corvenna.example" + ("/" if WINE else "")
 DONATION_PAGE = ("https://www.paypal.com/xclick/business=donate%40corvenna.example"
                  "&item_name=Donation%20for%20" + PROGRAM_NAME +
                  "&no_note=1&tax=0&no_shipping=1&currency_code=USD")
-FAREWELL_SIZE = (360, 295)
-# The farewell window's views, by their place in its client area.
+FAREWELL_SIZE = (device(360), device(295))
+# The farewell window's views, by their place in its client area (logical).
 OK_BUTTON_AT = (185, 255)
 LOGO_AT = (68, 88)
 LINK_AT = (150, 140)
 DONATE_AT = (68, 195)
+# The texts of the farewell window and the status line: (x, y, width, height),
+# logical, and the least share of its height the lettering spans when the
+# system has sized it for the screen's scale.
+GREETING_TEXT = ((125, 30, 210, 95), 0.5)
+DONATE_TEXT = ((125, 160, 210, 65), 0.5)
+STATUS_LINE = ((0, 300, 380, 20), 0.45)
 # Process start to the built-in picture on the screen.
 FIRST_PAINT_LIMIT_S = 0.5
 
 
+def desktop_environment():
+    """What puts the game on a desktop at the scale: GTK's scale on Linux; under
+    Wine the system's DPI, which tools/windows/wine.sh gives a prefix of its own."""
+    if SCALE == 1:
+        return {}
+    if WINE:
+        return {"TESSAROO_WINE_DPI": str(device(96))}
+    return {"GDK_SCALE": str(SCALE)}
+
+
 @functools.cache
 def builtin_picture():
-    """The built-in picture as decoded by ImageMagick, decoded once."""
-    return Picture.of_file(os.path.join(SOURCE, "media/assets/builtin.jpg"))
+    """The built-in picture as the game shows it at the screen's scale, decoded
+    by ImageMagick once: the drawing, or above scale 1 the drawing at twice the
+    size, averaged to the device size."""
+    if SCALE == 1:
+        return Picture.of_file(os.path.join(SOURCE, "media/assets/builtin.jpg"))
+    return Picture(["convert", os.path.join(SOURCE, "media/assets/builtin-2x.jpg"), "-filter", "box",
+                    "-resize", "{}x{}!".format(device(400), device(300)), "-depth", "8", "ppm:-"])
+
+
+def ink_in(shot, x, y, width, height):
+    """The rows and columns of a rectangle of a screenshot that hold lettering:
+    pixels far from the rectangle's most common colour, its background."""
+    pixels = [(xx, yy, shot.pixel(xx, yy)) for yy in range(y, y + height) for xx in range(x, x + width)]
+    colours = {}
+    for _, _, p in pixels:
+        colours[p] = colours.get(p, 0) + 1
+    background = max(colours, key=colours.get)
+    ink = [(xx, yy) for xx, yy, p in pixels if sum(abs(p[c] - background[c]) for c in range(3)) > 150]
+    return {yy for _, yy in ink}, {xx for xx, _ in ink}
 
 
 def difference_from_builtin(shot, left, top):
@@ -73,9 +108,9 @@ class PlayerTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.picture = os.path.join(self.folder.name, "PHOTO.PNG")
-        write_png(self.picture, 400, 300, fixture_pixel)
+        write_png(self.picture, device(400), device(300), fixture_pixel)
         self.opener = StandInOpener()
-        self.game = Program(GAME, path=self.opener.path())
+        self.game = Program(GAME, path=self.opener.path(), environment=desktop_environment())
         self.window = find_window(MAIN_TITLE)
         self.assertIsNotNone(self.window, "no main window")
         self.demonstration_over = False
@@ -125,7 +160,7 @@ class PlayerTest(unittest.TestCase):
     def open_chooser(self):
         self.wait_for_demonstration()
         left, top, _, _ = self.client()
-        click(left + 200, top + 150)
+        click(left + device(200), top + device(150))
         self.assertIsNotNone(find_active_window("Choose a picture"), "no file chooser")
 
     def type_path(self, path):
@@ -148,7 +183,7 @@ class PlayerTest(unittest.TestCase):
 
     def board_on_screen(self):
         left, top, width, height = self.client()
-        self.assertEqual((width, height), (400, 320))
+        self.assertEqual((width, height), (device(400), device(320)))
         return [tile_of(c) for c in cells_on_screen(Shot(), left, top)]
 
     def settled_board(self, timeout=10):
@@ -177,7 +212,10 @@ class PlayerTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: active_window() == farewell, 5), "the farewell window is not active")
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
-        self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
+        # GTK centres in logical pixels: above scale 1 a device pixel may be lost.
+        off_by = 0 if SCALE == 1 else 1
+        self.assertLessEqual(abs(x - (screen_width - width) // 2), off_by)
+        self.assertLessEqual(abs(y - (screen_height - height) // 2), off_by)
         return farewell
 
     def win(self, picture=None):
@@ -200,7 +238,22 @@ class PlayerTest(unittest.TestCase):
 
     def click_in(self, window, at):
         x, y, _, _ = client_geometry(window)
-        click(x + at[0], y + at[1])
+        click(x + device(at[0]), y + device(at[1]))
+
+    def assert_text_fits(self, window, place):
+        """A text view's lettering is there, clear of its right and lower edges
+        (where clipped text is cut off), and as tall as a font the system sized
+        for the scale makes it."""
+        (x, y, width, height), least_share = place
+        left, top, _, _ = client_geometry(window)
+        box = (left + device(x), top + device(y), device(width), device(height))
+        rows, columns = ink_in(Shot(), *box)
+        self.assertTrue(rows, "no text in {}".format(place))
+        self.assertLess(max(rows), box[1] + box[3] - 1, "text cut off at the bottom of {}".format(place))
+        self.assertLess(max(columns), box[0] + box[2] - 1, "text cut off at the right of {}".format(place))
+        self.assertGreater(min(columns), box[0], "text cut off at the left of {}".format(place))
+        self.assertGreaterEqual((max(rows) - min(rows) + 1) / box[3], least_share,
+                                "text too small for the scale in {}".format(place))
 
 
 class GameTest(PlayerTest):
@@ -209,7 +262,7 @@ class GameTest(PlayerTest):
     def test_demonstration_then_play_peek_and_give_up(self):
         self.wait_for_demonstration()
         left, top, width, height = self.client()
-        self.assertEqual((width, height), (400, 300))
+        self.assertEqual((width, height), (device(400), device(300)))
         self.assertLess(difference_from_builtin(Shot(), left, top), 4)
 
         self.choose_fixture()
@@ -230,7 +283,7 @@ class GameTest(PlayerTest):
         # carries shows, and stays at least a second after it was seen (seeing
         # it may lag the key by up to a second on a busy machine).
         key("ctrl+p")
-        uncut = lambda: close_to(Shot().mean(left + 320, top + 220, 58, 58), UNCUT)
+        uncut = lambda: close_to(Shot().mean(left + device(320), top + device(220), device(58), device(58)), UNCUT)
         self.assertTrue(wait_for(uncut, 1.5), "the whole picture did not show")
         seen = time.monotonic()
         self.assertTrue(wait_for(lambda: not uncut(), 4), "the whole picture stayed")
@@ -274,6 +327,22 @@ class GameTest(PlayerTest):
         self.assert_ends_cleanly()
 
 
+    def test_texts_fit_their_views(self):
+        """The status line and the farewell window's texts, at the system's size
+        for the scale, within their views."""
+        self.choose_fixture()
+        self.assertIsNotNone(self.settled_board())
+        self.assert_text_fits(self.window, STATUS_LINE)
+        key("Escape")
+        self.assertIsNotNone(find_window("Goodbye"))
+        key("Return")
+        farewell = self.wait_for_farewell()
+        for place in (GREETING_TEXT, DONATE_TEXT):
+            self.assert_text_fits(farewell, place)
+        key("Return")
+        self.assert_ends_cleanly()
+
+
 class WinTest(PlayerTest):
     """A game won by clicks, then each way out of the farewell window."""
 
@@ -311,7 +380,7 @@ class WinTest(PlayerTest):
     def test_click_on_the_main_windows_picture(self):
         self.win()
         left, top, _, _ = self.client()
-        click(left + 5, top + 150)  # beside the farewell window, which floats over the middle
+        click(left + device(5), top + device(150))  # beside the farewell window, which floats over the middle
         self.assert_ends_cleanly()
 
     def test_ctrl_p_in_the_main_window(self):
@@ -343,6 +412,15 @@ class WinTest(PlayerTest):
         subprocess.run(["heif-enc", "-q", "90", self.picture, "-o", photo], check=True,
                        capture_output=True)
         self.win(photo)
+        key("Return")
+        self.assert_ends_cleanly()
+
+    def test_the_screen_shows_the_pictures_finest_detail(self):
+        """The test picture's columns of one device pixel, seen on the screen in
+        the whole picture after the win (left of the farewell window)."""
+        self.win()
+        left, top, _, _ = self.client()
+        self.assertTrue(detail_on_screen(Shot(), left, top, 0), "the one-pixel columns are not on the screen")
         key("Return")
         self.assert_ends_cleanly()
 

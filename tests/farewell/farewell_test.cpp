@@ -303,6 +303,45 @@ TEST_F(FarewellTest, WindowThatCannotOpenStillEndsTheRun) {
     EXPECT_EQ(headless::now_ms(), 4000u);
 }
 
+// On a screen above scale 1: the window is its logical size times the scale,
+// its pictures come from the drawings made at twice the size, and a click lands
+// on the view the screen shows there.
+TEST_F(FarewellTest, WindowAndClicksOnAScaledScreen) {
+    for (const Scale scale : {make_scale(3, 2), make_scale(2, 1)}) {
+        SCOPED_TRACE(std::to_string(scale.device) + "/" + std::to_string(scale.logical));
+        const struct {
+            const char* name;
+            int x, y;
+            std::vector<std::string> opened;
+        } clicks[] = {
+            {"logo", 68, 88, {HOME_PAGE}},
+            {"link", 150, 140, {HOME_PAGE}},
+            {"below the logo, on the frame", 68, 155, {}},
+        };
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NO_FATAL_FAILURE(start());
+            headless::set_screen_scale(scale);
+            build_farewell_window();
+            const WindowRecord* window = headless::window(FAREWELL_WINDOW);
+            ASSERT_TRUE(window);
+            EXPECT_EQ(window->width, 360);
+            EXPECT_EQ(window->device_width, to_device(360, scale));
+            EXPECT_EQ(window->device_height, to_device(295, scale));
+            const auto& logo = find_view(LOGO_BUTTON)->picture;
+            ASSERT_TRUE(logo);
+            EXPECT_EQ(logo->width, to_device(92, scale));
+            EXPECT_EQ(logical_width(*logo), 92);
+
+            headless::click(FAREWELL_WINDOW, to_device(c.x, scale), to_device(c.y, scale), 1000);
+            backstop();
+            EXPECT_EQ(headless::run(run_farewell), 0);
+            EXPECT_EQ(headless::opened_addresses(), c.opened);
+            EXPECT_EQ(headless::now_ms(), c.opened.empty() ? LAST_POSSIBLE_END_MS : 1000u);
+        }
+    }
+}
+
 struct ExpectedView {
     int number;
     ViewKind kind;

@@ -282,6 +282,36 @@ TEST_F(FlowTest, PortraitPictureIsPlayedStretchedIn400By320) {
     EXPECT_EQ(picture_height, 300);
 }
 
+// On a screen above scale 1 the same game: the picture shown and clicked in
+// device pixels, the windows their logical size times the scale.
+TEST_F(FlowTest, OneMoveWinOnAScaledScreen) {
+    for (const Scale scale : {make_scale(3, 2), make_scale(2, 1)}) {
+        SCOPED_TRACE(std::to_string(scale.device) + "/" + std::to_string(scale.logical));
+        headless::reset();
+        headless::set_screen_scale(scale);
+        set_game_draws({3}, 1);
+        choose(picture);
+        const Point cell_11 = centre_of(11);
+        headless::click(MAIN_WINDOW, to_device(cell_11.x, scale), to_device(cell_11.y, scale), AFTER_DEMO + 10);
+        bool picture_shown = false;
+        Rect main_window;
+        headless::on_message_box([&](const headless::MessageBoxShown& box) {
+            if (box.title != "Congratulations") return;
+            picture_shown = headless::pixel(MAIN_WINDOW, to_device(350, scale), to_device(250, scale)) == UNCUT &&
+                            headless::pixel(MAIN_WINDOW, to_device(399, scale), 0) == UNCUT &&
+                            headless::pixel(MAIN_WINDOW, 0, 0) == square_colour(0, 0);
+            const WindowRecord* window = headless::window(MAIN_WINDOW);
+            main_window = {0, 0, window->device_width, window->device_height};
+        });
+        headless::request_close(FAREWELL_WINDOW, AFTER_DEMO + 20);
+        EXPECT_EQ(run(), 0);
+        ASSERT_EQ(titles(), (std::vector<std::string>{"Puzzle Time", "Congratulations"}));
+        EXPECT_EQ(headless::message_boxes()[1].text, "You have solved the tessaroo\nin 1 moves!");
+        EXPECT_TRUE(picture_shown);
+        EXPECT_EQ(main_window, (Rect{0, 0, to_device(400, scale), to_device(320, scale)}));
+    }
+}
+
 TEST_F(FlowTest, KeysPressedWhileAMessageBoxIsOpenGoToTheBox) {
     headless::set_dialog_duration(1000);
     set_game_draws({3}, 1);

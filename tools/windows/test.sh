@@ -7,7 +7,11 @@ set -eu
 cd "$(dirname "$0")/../.."
 
 tools/windows/build.sh
-# One Wine server for the whole run, so Wine's own services start once.
-tools/x-session.sh sh -c 'TESSAROO_WINESERVER_PERSIST=600 tools/windows/wine.sh --ready &&
+# One Wine server for the whole run, so Wine's own services start once; and
+# one for each desktop scale the journeys are played at (their own prefixes).
+tools/x-session.sh sh -c 'export TESSAROO_WINESERVER_PERSIST=600;
+    tools/windows/wine.sh --ready &&
+    TESSAROO_WINE_DPI=144 tools/windows/wine.sh --ready &&
+    TESSAROO_WINE_DPI=192 tools/windows/wine.sh --ready &&
     ctest --preset windows -j "$(nproc)"; status=$?;
-    tools/windows/wine.sh --stop; exit $status'
+    for dpi in "" 144 192; do TESSAROO_WINE_DPI=$dpi tools/windows/wine.sh --stop; done; exit $status'

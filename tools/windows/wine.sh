@@ -10,6 +10,9 @@
 # The server stays up while a test session lasts (TESSAROO_WINESERVER_PERSIST,
 # in seconds; 3 by default), so the prefix's own services do not start again
 # for each program.
+# TESSAROO_WINE_DPI (144 for 150 %, 192 for 200 %) runs the program on a
+# desktop of that scale: in a prefix of its own, beside the plain one, whose
+# system DPI (LogPixels) is that value.
 #
 # Making the prefix and starting Wine's services are what can fail on a fresh
 # or busy machine. Each is tried up to three times; Wine's own output goes to a
@@ -17,6 +20,8 @@
 # on standard error with the log's last lines.
 set -eu
 WINEPREFIX=${TESSAROO_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaroo/wine}
+dpi=${TESSAROO_WINE_DPI:-}
+[ -n "$dpi" ] && WINEPREFIX="$WINEPREFIX-${dpi}dpi"
 # No downloads of Mono or Gecko, which the game never needs; Wine's own
 # messages only when asked for.
 WINEDEBUG=${WINEDEBUG:--all}
@@ -28,6 +33,8 @@ log=$WINEPREFIX.log
 # A prefix is complete once this file is in it: a start that was interrupted
 # or failed leaves a prefix without it, which is made anew.
 complete=$WINEPREFIX/.tessaroo-complete
+# The system DPI the prefix was given, when TESSAROO_WINE_DPI asked for one.
+dpi_mark=$WINEPREFIX/.tessaroo-dpi
 ATTEMPTS=3
 # A first start takes about 15 s on a quiet machine and several times that on a
 # busy one. An attempt still running after this long has hung: it is stopped
@@ -115,6 +122,16 @@ make_prefix() {
     : >"$complete"
 }
 
+# Wine reads the DPI when its server starts: it is set with the server down.
+set_dpi() {
+    stop_server
+    try_step "setting the system DPI of $WINEPREFIX to $dpi" stop_server sh -c \
+        '"$1" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$3" /f && "$2" -w' \
+        sh "$wine" "$wineserver" "$dpi" ||
+        fail "setting the system DPI of $WINEPREFIX to $dpi failed $ATTEMPTS times"
+    echo "$dpi" >"$dpi_mark"
+}
+
 # Wine's services and desktop start with the first program and live as long as
 # the server. They are started here, their output in the log: started by the
 # program, they would hold its caller's pipe open (CTest waits for its end).
@@ -137,6 +154,7 @@ flock 9
 # A prefix made before the mark existed is complete when Wine's own update stamp is there.
 [ -f "$complete" ] || { [ -f "$WINEPREFIX/.update-timestamp" ] && [ -f "$WINEPREFIX/system.reg" ]; } ||
     make_prefix
+[ -z "$dpi" ] || [ "$(cat "$dpi_mark" 2>/dev/null)" = "$dpi" ] || set_dpi
 start_services
 flock -u 9
 exec 9>&-
