@@ -8,7 +8,9 @@
 //     weights; unspecified and unknown ones as BT.601), chroma upsampled by
 //     repeating samples, at the coded depth. Limited range it expands by 256/219
 //     (luma) and 256/224 (chroma) at every depth, that is to 0..2^bits instead of
-//     0..2^bits - 1: those planes are read here with a span of 2^bits.
+//     0..2^bits - 1: when the file's colour box says limited range, those planes
+//     are read here with a span of 2^bits. A range said only in the coded
+//     stream is not known here; libheif's expansion stands (a level at most).
 //   - libheif hands over untouched: grey planes (monochrome asked for and coded),
 //     alpha planes, and colour planes whose box says identity in full range.
 //   - here: every depth to 8 bits, rounded; the range of grey and of alpha
@@ -78,14 +80,13 @@ bool identity_matrix(const heif_image_handle* handle) {
     return profile->matrix_coefficients == heif_matrix_coefficients_RGB_GBR;
 }
 
-// The colour box of the picture itself, or else of its coded stream as the
-// decoder read it (for a grey picture, which libheif leaves unconverted).
+// The colour box of the decoded picture (for grey, which libheif leaves
+// unconverted: the file's box, or else the coded stream's), or else of the file.
 bool limited_range(const heif_image_handle* handle, const heif_image* image) {
     heif_color_profile_nclx* profile = nullptr;
-    if (image && heif_image_get_nclx_color_profile(image, &profile).code == heif_error_Ok && profile) {
-    } else if (heif_image_handle_get_nclx_color_profile(handle, &profile).code != heif_error_Ok || !profile) {
-        return false;
-    }
+    const bool from_image = image && heif_image_get_nclx_color_profile(image, &profile).code == heif_error_Ok;
+    if (!from_image && heif_image_handle_get_nclx_color_profile(handle, &profile).code != heif_error_Ok) return false;
+    if (!profile) return false;
     Owned<heif_color_profile_nclx> owned(profile);
     return profile->full_range_flag == 0;
 }
