@@ -72,23 +72,37 @@ Owned<const heif_image> decode(const heif_image_handle* handle, heif_colorspace 
     return Owned<const heif_image>(image);
 }
 
+// A colour profile from libheif, owned. libheif hands one over even along with
+// an error (a value it does not know), and that one counts as none.
+Owned<heif_color_profile_nclx> profile_of(heif_error error, heif_color_profile_nclx* profile) {
+    Owned<heif_color_profile_nclx> owned(profile);
+    if (error.code != heif_error_Ok) owned.reset();
+    return owned;
+}
+
+Owned<heif_color_profile_nclx> file_profile(const heif_image_handle* handle) {
+    heif_color_profile_nclx* profile = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &profile);
+    return profile_of(error, profile);
+}
+
 // The primary picture's colour box says identity (GBR).
 bool identity_matrix(const heif_image_handle* handle) {
-    heif_color_profile_nclx* profile = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &profile).code != heif_error_Ok || !profile) return false;
-    Owned<heif_color_profile_nclx> owned(profile);
-    return profile->matrix_coefficients == heif_matrix_coefficients_RGB_GBR;
+    const auto profile = file_profile(handle);
+    return profile && profile->matrix_coefficients == heif_matrix_coefficients_RGB_GBR;
 }
 
 // The colour box of the decoded picture (for grey, which libheif leaves
 // unconverted: the file's box, or else the coded stream's), or else of the file.
 bool limited_range(const heif_image_handle* handle, const heif_image* image) {
-    heif_color_profile_nclx* profile = nullptr;
-    const bool from_image = image && heif_image_get_nclx_color_profile(image, &profile).code == heif_error_Ok;
-    if (!from_image && heif_image_handle_get_nclx_color_profile(handle, &profile).code != heif_error_Ok) return false;
-    if (!profile) return false;
-    Owned<heif_color_profile_nclx> owned(profile);
-    return profile->full_range_flag == 0;
+    Owned<heif_color_profile_nclx> profile;
+    if (image) {
+        heif_color_profile_nclx* decoded = nullptr;
+        const heif_error error = heif_image_get_nclx_color_profile(image, &decoded);
+        profile = profile_of(error, decoded);
+    }
+    if (!profile) profile = file_profile(handle);
+    return profile && profile->full_range_flag == 0;
 }
 
 // The range the alpha plane was coded in: its own picture's colour box, or its
@@ -113,10 +127,6 @@ bool alpha_limited(const heif_image_handle* handle) {
     }
     return false;
 }
-
-}  // namespace
-
-namespace {
 
 // 'colr', 'nclx', primaries, transfer, matrix (2 bytes each), then the range
 // flag: the offsets of the range flags of identity boxes in limited range.
@@ -152,26 +162,26 @@ std::optional<HeifPlanes> decode_heif_planes(std::span<const uint8_t> bytes, con
     p.height = heif_image_get_height(image, grey ? heif_channel_Y : heif_channel_R);
     if (!picture_size_acceptable(p.width, p.height)) return std::nullopt;
     bool fits = true;
+    const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B};
+    for (int c = 0; c < (grey ? 1 : 3); ++c)
+        p.colour[c] = plane_of(image, grey ? heif_channel_Y : channels[c], p.width, p.height, fits);
+    if (heif_image_has_channel(image, heif_channel_Alpha))
+        p.alpha = plane_of(image, heif_channel_Alpha, p.width, p.height, fits);
+    if (!fits) return std::nullopt;
     if (grey) {
-        p.colour[0] = plane_of(image, heif_channel_Y, p.width, p.height, fits);
-        p.colour_levels[0] = limited_range(handle, image) ? limited_luma_levels(p.colour[0].bits)
-                                                          : full_range_levels(p.colour[0].bits);
+        const int bits = p.colour[0].bits;
+        p.colour_levels[0] = limited_range(handle, image) ? limited_luma_levels(bits) : full_range_levels(bits);
     } else {
-        const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B};
         const bool limited = limited_range(handle, nullptr);
         const bool identity = identity_handed_over && identity_matrix(handle);
         for (int c = 0; c < 3; ++c) {
-            p.colour[c] = plane_of(image, channels[c], p.width, p.height, fits);
             const int bits = p.colour[c].bits;
-            p.colour_levels[c] = identity ? limited_luma_levels(bits)
-                                 : limited            ? LevelMap{0, double(1 << bits)}
-                                                      : full_range_levels(bits);
+            p.colour_levels[c] = identity  ? limited_luma_levels(bits)
+                                 : limited ? LevelMap{0, double(1 << bits)}
+                                           : full_range_levels(bits);
         }
     }
-    if (heif_image_has_channel(image, heif_channel_Alpha)) {
-        p.alpha = plane_of(image, heif_channel_Alpha, p.width, p.height, fits);
+    if (p.alpha)
         p.alpha_levels = alpha_limited(handle) ? limited_luma_levels(p.alpha->bits) : full_range_levels(p.alpha->bits);
-    }
-    if (!fits) return std::nullopt;
     return planes;
 }
