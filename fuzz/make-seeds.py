@@ -486,6 +486,13 @@ def heif_seeds(work):
     }
     for name in ("rotated-90.heic", "mirrored.heic", "rotated-270-mirrored.heic"):
         seeds[f"heic-{name}"] = (FIXTURES / name).read_bytes()
+    # Tracks only (colour and alpha), alpha in limited range, and colour boxes
+    # of every kind: limited range, identity, grey, other matrices and depths,
+    # above and below twice the board's size.
+    for name in ("sequence-only.avif", "alpha-limited.avif"):
+        seeds[f"avif-{name}"] = (FIXTURES / name).read_bytes()
+    for path in sorted((FIXTURES / "colours").iterdir()):
+        seeds[f"colours-{path.name}"] = path.read_bytes()
     return seeds
 
 

@@ -1,9 +1,12 @@
 // libheif parses the container and decodes the primary picture with the HEVC
 // or AV1 decoder it brings, applying the file's rotation, mirroring and crop.
-// An opaque picture at least twice the target's size is averaged in its decoded
-// planes (heif_planes.h); any other is converted by libheif to interleaved 8-bit
-// RGB or RGBA. Sizes are checked on the handle, before anything is decoded; the
-// library's own side limit is set to ours.
+// The picture comes back as planes at its coded depth (heif_planes.h says which
+// conversions libheif makes and which are made here); an opaque picture at
+// least twice the target's size is averaged in those planes, any other is taken
+// whole, row by row. A file with no still picture but an image sequence gives
+// its first frame, wrapped as a still picture (avif_sequence.h). Sizes are
+// checked on the handle, before anything is decoded; the library's own side
+// limit is set to ours.
 #include "media/heif_reader.h"
 
 #include <libheif/heif.h>
@@ -11,7 +14,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "media/avif_sequence.h"
 #include "media/heif_owned.h"
 #include "media/heif_planes.h"
 #include "media/picture_limits.h"
@@ -33,15 +38,6 @@ bool is_heif_brand(const uint8_t* brand) {
 
 uint32_t big_endian_32(const uint8_t* at) { return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
 
-struct Decoded {
-    Owned<const heif_image> image;
-    const uint8_t* rows = nullptr;
-    int stride = 0;
-    int width = 0;
-    int height = 0;
-    int depth = 24;
-};
-
 Owned<const heif_image_handle> primary_handle(heif_context* context, std::span<const uint8_t> bytes) {
     heif_context_set_maximum_image_size_limit(context, int(MAX_PICTURE_SIDE));
     if (heif_context_read_from_memory_without_copy(context, bytes.data(), bytes.size(), nullptr).code != heif_error_Ok)
@@ -57,38 +53,46 @@ bool size_acceptable(const heif_image_handle* handle) {
            picture_size_acceptable(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
-std::optional<Decoded> decode(const heif_image_handle* handle) {
-    Owned<heif_decoding_options> options(heif_decoding_options_alloc());
-    if (!options) return std::nullopt;
-    options->convert_hdr_to_8bit = 1;
-    Decoded d;
-    d.depth = heif_image_handle_has_alpha_channel(handle) ? 32 : 24;
-    heif_image* image = nullptr;
-    const auto chroma = d.depth == 32 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
-    if (heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, options.get()).code != heif_error_Ok)
-        return std::nullopt;
-    d.image.reset(image);
-    d.width = heif_image_get_width(image, heif_channel_interleaved);
-    d.height = heif_image_get_height(image, heif_channel_interleaved);
-    d.rows = heif_image_get_plane_readonly(image, heif_channel_interleaved, &d.stride);
-    if (!d.rows || heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved) != 8 ||
-        !picture_size_acceptable(d.width, d.height) || d.stride < d.width * (d.depth / 8))
-        return std::nullopt;
-    return d;
-}
-
+// The file as libheif reads it, which the context does not copy: the caller's
+// bytes, or a copy of them changed for libheif, or a still picture made of a
+// sequence's first frame.
 struct Primary {
+    std::vector<uint8_t> own_bytes;
+    std::span<const uint8_t> bytes;
+    bool identity_handed_over = false;
     Owned<heif_context> context;
     Owned<const heif_image_handle> handle;
 };
 
+bool open_handle(Primary& primary) {
+    primary.context.reset(heif_context_alloc());
+    if (!primary.context) return false;
+    primary.handle = primary_handle(primary.context.get(), primary.bytes);
+    return primary.handle && size_acceptable(primary.handle.get());
+}
+
+// The bytes libheif is to read: `bytes` themselves, or a copy changed for it.
+void give_bytes(Primary& primary, std::span<const uint8_t> bytes, std::vector<uint8_t> own = {}) {
+    primary.identity_handed_over = has_limited_identity_box(bytes);
+    if (primary.identity_handed_over && own.empty()) own.assign(bytes.begin(), bytes.end());
+    if (primary.identity_handed_over) hand_identity_planes_over(own);
+    primary.own_bytes = std::move(own);
+    primary.bytes = primary.own_bytes.empty() ? bytes : std::span<const uint8_t>(primary.own_bytes);
+}
+
 std::optional<Primary> open_primary(std::span<const uint8_t> bytes) {
     if (!has_heif_start(bytes)) return std::nullopt;
-    Owned<heif_context> context(heif_context_alloc());
-    if (!context) return std::nullopt;
-    auto handle = primary_handle(context.get(), bytes);
-    if (!handle || !size_acceptable(handle.get())) return std::nullopt;
-    return Primary{std::move(context), std::move(handle)};
+    auto primary = std::make_optional<Primary>();
+    give_bytes(*primary, bytes);
+    if (open_handle(*primary)) return primary;
+    // No still picture: the first frame of an image sequence, if there is one.
+    auto still = still_from_first_frame(bytes);
+    if (!still) return std::nullopt;
+    primary.emplace();
+    const std::span<const uint8_t> made(*still);
+    give_bytes(*primary, made, std::move(*still));
+    if (!open_handle(*primary)) return std::nullopt;
+    return primary;
 }
 
 // Opaque and at least twice the target's size: averaged in its planes.
@@ -97,17 +101,9 @@ bool averages_planes(const heif_image_handle* handle, int target_width, int targ
            heif_image_handle_get_height(handle) >= 2 * target_height;
 }
 
-std::optional<Image> copy_whole(const Decoded& d) {
-    auto image = make_blank_image(d.width, d.height, d.depth);
-    if (!image) return std::nullopt;
-    for (int y = 0; y < d.height; ++y)
-        std::memcpy(&image->pixels[row_bytes(*image) * y], d.rows + size_t(d.stride) * y, row_bytes(*image));
-    return image;
-}
-
-Image resampled(const Decoded& d, int target_width, int target_height) {
-    Resampler resampler = make_resampler(d.width, d.height, d.depth, target_width, target_height);
-    for (int y = 0; y < d.height; ++y) add_source_row(resampler, y, d.rows + size_t(d.stride) * y);
+Image resampled(const PlanarPicture& p, int target_width, int target_height) {
+    Resampler resampler = make_resampler(p.width, p.height, p.alpha ? 32 : 24, target_width, target_height);
+    for_each_level_row(p, [&](int y, const uint8_t* row) { add_source_row(resampler, y, row); });
     return finish_resampling(resampler);
 }
 
@@ -125,22 +121,22 @@ bool has_heif_start(std::span<const uint8_t> bytes) {
 std::optional<Image> read_heif(std::span<const uint8_t> bytes) {
     const auto primary = open_primary(bytes);
     if (!primary) return std::nullopt;
-    const auto decoded = decode(primary->handle.get());
-    if (!decoded) return std::nullopt;
-    return copy_whole(*decoded);
+    const auto planes = decode_heif_planes(primary->bytes, primary->handle.get(), primary->identity_handed_over);
+    if (!planes) return std::nullopt;
+    return planar_to_image(planes->picture);
 }
 
 std::optional<HeifPicture> read_heif_for(std::span<const uint8_t> bytes, int target_width, int target_height) {
     const auto primary = open_primary(bytes);
     if (!primary) return std::nullopt;
-    const heif_image_handle* handle = primary->handle.get();
-    if (averages_planes(handle, target_width, target_height))
-        if (auto picture = heif_planes_averaged(bytes, handle, target_width, target_height)) return picture;
-    const auto decoded = decode(handle);
-    if (!decoded) return std::nullopt;
-    auto image = decoded->width == target_width && decoded->height == target_height
-                     ? copy_whole(*decoded)
-                     : std::optional<Image>(resampled(*decoded, target_width, target_height));
+    const auto planes = decode_heif_planes(primary->bytes, primary->handle.get(), primary->identity_handed_over);
+    if (!planes) return std::nullopt;
+    const PlanarPicture& p = planes->picture;
+    if (!p.alpha && averages_planes(primary->handle.get(), target_width, target_height))
+        return HeifPicture{average_planar_to_rgb(p, target_width, target_height), p.width, p.height};
+    auto image = p.width == target_width && p.height == target_height
+                     ? planar_to_image(p)
+                     : std::optional<Image>(resampled(p, target_width, target_height));
     if (!image) return std::nullopt;
-    return HeifPicture{std::move(*image), decoded->width, decoded->height};
+    return HeifPicture{std::move(*image), p.width, p.height};
 }

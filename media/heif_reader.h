@@ -1,8 +1,10 @@
 // The HEIF reader: HEIC (HEVC) and AVIF (AV1) files, the primary picture turned
 // upright by the file's own rotation and mirroring (an Exif orientation is not
-// applied: the format says the file's transformations replace it). A picture
-// with alpha is 32-bit RGBA, any other 24-bit RGB; deeper samples are reduced
-// to 8 bits and grey comes out as three equal channels.
+// applied: the format says the file's transformations replace it); an AVIF
+// image sequence without a still picture gives its first frame. A picture with
+// alpha is 32-bit RGBA, any other 24-bit RGB; colours follow the file's colour
+// box (matrix, range), deeper samples are reduced to 8 bits, grey comes out as
+// three equal channels, and alpha coded in limited range is expanded.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// picture-check FILE [OUT.pam]: loads FILE as the game loads the player's
-// picture, prints "ok WIDTHxHEIGHT DEPTH" (the size as decoded and upright,
-// before scaling) or "fail", and optionally writes the 400 x 300 working
-// picture as a PAM file.
+// picture-check [--whole] FILE [OUT.pam]: loads FILE as the game loads the
+// player's picture, prints "ok WIDTHxHEIGHT DEPTH" (the size as decoded and
+// upright, before scaling) or "fail", and optionally writes the 400 x 300
+// working picture as a PAM file. With --whole the picture is decoded at its full
+// size and then scaled, as the built-in picture is, never reduced while decoded.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "media/picture_file.h"
 #include "media/pictures.h"
+#include "media/scaling.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -49,20 +52,34 @@ bool write_pam(const Image& image, const std::string& path) {
     return bool(out);
 }
 
+// The picture decoded whole, as the built-in picture is, then scaled.
+bool load_whole(const std::string& path, PictureSize& decoded) {
+    const auto bytes = read_picture_file(path);
+    if (!bytes) return false;
+    auto picture = decode_picture(*bytes);
+    if (!picture) return false;
+    decoded = {picture->width, picture->height};
+    put_image(WORKING_PICTURE, std::move(*picture));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments = arguments_of(argc, argv);
+    std::vector<std::string> arguments = arguments_of(argc, argv);
+    const bool whole = arguments.size() > 1 && arguments[1] == "--whole";
+    if (whole) arguments.erase(arguments.begin() + 1);
     if (arguments.size() < 2 || arguments.size() > 3) {
-        std::fprintf(stderr, "usage: picture-check FILE [OUT.pam]\n");
+        std::fprintf(stderr, "usage: picture-check [--whole] FILE [OUT.pam]\n");
         return 2;
     }
     init_picture_readers();
-    if (!load_picture_file(arguments[1])) {
+    PictureSize decoded;
+    if (whole ? !load_whole(arguments[1], decoded) : !load_picture_file(arguments[1])) {
         std::printf("fail\n");
         return 1;
     }
-    const PictureSize decoded = loaded_picture_size();
+    if (!whole) decoded = loaded_picture_size();
     scale_working_picture();
     const auto working = image_at(WORKING_PICTURE);
     std::printf("ok %dx%d %d\n", decoded.width, decoded.height, working->depth);

@@ -80,6 +80,23 @@ Bytes heic_declaring(int width, int height) {
     return heic;
 }
 
+// The sequence-only AVIF fixture (tracks only) whose colour track claims width
+// x height, in its track header and its sample entry alike.
+Bytes avif_sequence_declaring(int width, int height) {
+    Bytes avif = fixture("sequence-only.avif");
+    const std::string tkhd = "tkhd", stsd = "stsd", entry = "av01";
+    const size_t track = size_t(std::search(avif.begin(), avif.end(), tkhd.begin(), tkhd.end()) - avif.begin());
+    const size_t version = track + 4;  // version 1: 64-bit times; the size is 16.16 fixed point at the end
+    const size_t size_at = version + (avif[version] == 1 ? 88 : 76);
+    put_be32(avif, size_at, uint32_t(width) << 16);
+    put_be32(avif, size_at + 4, uint32_t(height) << 16);
+    const auto descriptions = std::search(avif.begin(), avif.end(), stsd.begin(), stsd.end());
+    const size_t sample = size_t(std::search(descriptions, avif.end(), entry.begin(), entry.end()) - avif.begin());
+    avif[sample + 28] = uint8_t(width >> 8), avif[sample + 29] = uint8_t(width);  // after 24 bytes of the entry
+    avif[sample + 30] = uint8_t(height >> 8), avif[sample + 31] = uint8_t(height);
+    return avif;
+}
+
 struct HugeHeader {
     const char* name;
     std::function<Bytes()> make;
@@ -137,6 +154,9 @@ const std::vector<HugeHeader>& bounded_headers() {
         {"webp_animation_canvas_16383", [] { return webp_canvas_declaring(16'383, 16'383); }, true},
         {"heic_65535", [] { return heic_declaring(65'535, 65'535); }, true},
         {"heic_largest_accepted", [] { return heic_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false},
+        {"avif_sequence_65535", [] { return avif_sequence_declaring(65'535, 65'535); }, true},
+        {"avif_sequence_largest_accepted",
+         [] { return avif_sequence_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false},
     };
     return headers;
 }

@@ -38,6 +38,10 @@ const KeptPicture KEPT_PICTURES[] = {
     // An AVIF whose picture's coded data is empty: libheif's dav1d path leaks a
     // buffer (suppressed in fuzz/picture_input.cpp) and the load fails.
     {"avif-empty-coded-data.avif", false, false},
+    // An AVIF sequence whose colour box holds a matrix libheif does not know:
+    // libheif hands over its colour profile along with the error, which was
+    // not freed. libheif converts with its default matrix and the load succeeds.
+    {"avif-sequence-unknown-matrix.avif", true, true},
 };
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "fixtures.h"
+#include "reference_decoders.h"
 #include "tests/pictures/declared_sizes.h"
 #include "media/picture_limits.h"
 #include "media/pictures.h"
@@ -34,6 +35,24 @@ std::string sparse_file_over_limit() {
     const std::string path = write_file("huge.jpg", encode_jpeg(photo_like(16, 16, 24)));
     EXPECT_EQ(truncate(path.c_str(), MAX_PICTURE_FILE_BYTES + 1), 0);
     return path;
+}
+
+// The sequence-only AVIF fixture with every box of a type renamed 'free', or its first
+// chunk's offset (in the colour track's 'stco') moved past the file's end.
+std::vector<uint8_t> sequence_without(const std::string& type) {
+    auto avif = fixture_bytes("sequence-only.avif");
+    for (auto at = avif.begin(); (at = std::search(at, avif.end(), type.begin(), type.end())) != avif.end();)
+        std::copy_n("free", 4, at);
+    return avif;
+}
+
+std::vector<uint8_t> sequence_frame_beyond_the_end() {
+    auto avif = fixture_bytes("sequence-only.avif");
+    const std::string stco = "stco";
+    const size_t at = size_t(std::search(avif.begin(), avif.end(), stco.begin(), stco.end()) - avif.begin()) + 12;
+    const uint32_t beyond = uint32_t(avif.size()) - 8;
+    for (int i = 0; i < 4; ++i) avif[at + i] = uint8_t(beyond >> (24 - 8 * i));
+    return avif;
 }
 
 TEST(BadInput, FailsCleanlyOrLoadsWhatCanBeRead) {
@@ -64,6 +83,9 @@ TEST(BadInput, FailsCleanlyOrLoadsWhatCanBeRead) {
         {"PNG declaring 2^31 - 1 wide", [] { return write_file("wide.png", png_declaring(0x7FFFFFFF, 1)); }, false},
         {"bitmap declaring 60000 x 60000", [] { return write_file("big.bmp", bmp_declaring(60000, 60000)); }, false},
         {"bitmap declaring a negative width", [] { return write_file("neg.bmp", bmp_declaring(-16, 16)); }, false},
+        {"AVIF sequence without tracks", [] { return write_file("s.avif", sequence_without("trak")); }, false},
+        {"AVIF sequence whose first frame lies past the end",
+         [] { return write_file("s.avif", sequence_frame_beyond_the_end()); }, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(load_picture_file(c.path()), c.loads) << c.name;

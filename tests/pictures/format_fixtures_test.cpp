@@ -42,6 +42,8 @@ const FixtureCase CASES[] = {
     {"alpha.avif", 96, 64, 32, "avifdec", 2},
     {"grey.avif", 96, 64, 24, "avifdec", 2, true},
     {"10-bit.avif", 96, 64, 24, "avifdec", 2},
+    {"sequence-only.avif", 96, 64, 32, "avifdec", 2},  // tracks only (colour and alpha): the first frame
+    {"alpha-limited.avif", 96, 64, 32, "avifdec", 2},  // alpha expanded from 16..235
 };
 
 bool channels_equal(const Image& image) {

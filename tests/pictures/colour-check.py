@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The colour-box table: every file in tests/fixtures/pictures/colours/ loaded
+by picture-check both ways (as the game loads the player's picture, which
+averages a large picture in its decoded planes, and --whole: decoded at full
+size, then scaled) against the format's own decoder (avifdec at 16 bits for
+AVIF, heif-convert for HEIC), whose picture ImageMagick area-averages to the
+board's 400 x 300 (-scale). Each channel's mean difference over the picture is
+taken; the worst channel must be within 1.5 levels on both paths.
+
+Two pictures with alpha are checked the same way, as the game loads them (a
+picture with alpha is never averaged, and is scaled with the Mitchell filter,
+as ImageMagick's -resize scales the reference): the sequence-only AVIF shows
+its first frame (every channel), and the AVIF whose alpha is coded in limited
+range shows it expanded (the alpha channel; ImageMagick weighs colours by
+alpha when it resizes, the game does not).
+
+    colour-check.py PICTURE_CHECK [ARGUMENT...]
+
+PICTURE_CHECK and its first arguments form the command that runs picture-check
+(under Wine: the Wine wrapper, then picture-check.exe). Prints the table of
+figures; exits 1 when a case fails, 77 when a tool is missing.
+"""
+
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+PICTURES = Path(__file__).resolve().parent.parent / "fixtures/pictures"
+FIXTURES = PICTURES / "colours"
+# file: the channels compared (red, green, blue, alpha)
+WITH_ALPHA = {"sequence-only.avif": (0, 1, 2, 3), "alpha-limited.avif": (3,)}
+LIMIT = 1.5
+WIDTH, HEIGHT = 400, 300
+
+
+def reference(path, scratch, alpha=False):
+    """The reference decoder's picture at the board's size, as floats in levels:
+    RGB area-averaged, or RGBA resized with the Mitchell filter."""
+    png = scratch / "reference.png"
+    command = ["avifdec", "-d", "16", str(path), str(png)] if path.suffix == ".avif" else \
+              ["heif-convert", str(path), str(png)]
+    subprocess.run(command, check=True, capture_output=True)
+    scaling = ["-filter", "Mitchell", "-resize"] if alpha else ["-alpha", "off", "-scale"]
+    raw = subprocess.run(["convert", str(png), "-colorspace", "sRGB", *scaling, f"{WIDTH}x{HEIGHT}!",
+                          "-depth", "16", "-endian", "MSB", "rgba:-" if alpha else "rgb:-"],
+                         check=True, capture_output=True).stdout
+    return [(raw[i] << 8 | raw[i + 1]) / 257.0 for i in range(0, len(raw), 2)]
+
+
+def read_pam(path, channels=(0, 1, 2)):
+    data = path.read_bytes()
+    end = data.index(b"ENDHDR\n") + 7
+    words = data[:end].decode().split()
+    size = int(words[words.index("WIDTH") + 1]), int(words[words.index("HEIGHT") + 1])
+    depth = int(words[words.index("DEPTH") + 1])
+    if size != (WIDTH, HEIGHT):
+        return None
+    if depth < len(channels):
+        return None
+    pixels = data[end:]
+    return [pixels[i + c] for i in range(0, len(pixels), depth) for c in channels]
+
+
+def ours(check, path, whole, scratch, channels=(0, 1, 2)):
+    out = scratch / ("whole.pam" if whole else "game.pam")
+    command = [*check, *(["--whole"] if whole else []), str(path), str(out)]
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0 or not done.stdout.startswith("ok "):
+        return None
+    return read_pam(out, channels)
+
+
+def worst_channel(a, b, channels=3):
+    sums = [0.0] * channels
+    for i, (x, y) in enumerate(zip(a, b)):
+        sums[i % channels] += abs(x - y)
+    return max(sums) / (len(a) / channels)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    missing = [tool for tool in ("avifdec", "heif-convert", "convert") if shutil.which(tool) is None]
+    if missing:
+        print(f"colour-check: skipped, needs {', '.join(missing)} (tools/install-deps.sh --test)")
+        sys.exit(77)
+    check = sys.argv[1:]
+    failed = 0
+    print(f"{'file':40} {'game':>7} {'whole':>7}   worst channel's mean difference, levels")
+    for path in sorted(FIXTURES.iterdir()):
+        with tempfile.TemporaryDirectory() as folder:
+            scratch = Path(folder)
+            expected = reference(path, scratch)
+            figures = []
+            for whole in (False, True):
+                got = ours(check, path, whole, scratch)
+                figures.append(None if got is None else worst_channel(got, expected))
+        bad = any(f is None or f > LIMIT for f in figures)
+        failed += bad
+        shown = ["failed" if f is None else f"{f:.2f}" for f in figures]
+        print(f"{path.name:40} {shown[0]:>7} {shown[1]:>7}{'   over the limit' if bad else ''}")
+    for name, channels in WITH_ALPHA.items():
+        with tempfile.TemporaryDirectory() as folder:
+            scratch = Path(folder)
+            expected = reference(PICTURES / name, scratch, alpha=True)
+            expected = [expected[i + c] for i in range(0, len(expected), 4) for c in channels]
+            got = ours(check, PICTURES / name, False, scratch, channels)
+        figure = None if got is None else worst_channel(got, expected, len(channels))
+        bad = figure is None or figure > LIMIT
+        failed += bad
+        shown = "failed" if figure is None else f"{figure:.2f}"
+        print(f"{name:40} {shown:>7} {'':>7}{'   over the limit' if bad else ''}")
+    total = len(list(FIXTURES.iterdir())) + len(WITH_ALPHA)
+    print(f"{total - failed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
