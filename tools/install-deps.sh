@@ -14,7 +14,7 @@ build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-de
        libwebp-dev libheif-dev libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils
        fonts-dejavu-core"
 test="libgtest-dev libgmock-dev xvfb xauth dbus openbox metacity xdotool
-      imagemagick x11-utils clang python3 desktop-file-utils
+      imagemagick x11-utils clang python3 desktop-file-utils procps
       appstream dpkg-dev binutils-mingw-w64-x86-64 cpp
       webp libheif-examples libavif-bin"
 bench="libgdk-pixbuf-2.0-dev libvips-tools webp-pixbuf-loader heif-gdk-pixbuf"

@@ -16,7 +16,23 @@ stage() {
 
 stage "installing missing packages"
 tools/install-deps.sh --test
+tools/install-deps.sh --windows
 jobs=$(nproc)
+
+# On a fresh machine the Windows libraries take longest of all to build
+# (tools/windows/deps.sh; a second run finds them built). They are built beside
+# the Linux stages at the lowest priority, so that they take only what the
+# Linux builds and journeys leave idle, and the Windows stage waits for them.
+mkdir -p build
+libraries_log=build/windows-libraries.log
+nice -n 19 tools/windows/deps.sh >"$libraries_log" 2>&1 &
+libraries=$!
+# A run that stops early stops the build too, with the compilers it started.
+stop_tree() {
+    for child in $(pgrep -P "$1"); do stop_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+trap 'stop_tree "$libraries"' EXIT
 
 stage "the default build and its tests"
 cmake --preset default >/dev/null
@@ -31,6 +47,11 @@ cmake --build --preset asan -j "$jobs"
 tools/x-session.sh ctest --preset asan -j "$jobs" -LE packaging
 stage "fuzzing"
 tools/fuzz.sh 30
+stage "waiting for the Windows libraries"
+libraries_status=0
+wait "$libraries" || libraries_status=$?
+cat "$libraries_log"
+[ "$libraries_status" -eq 0 ] || exit "$libraries_status"
 stage "the Windows build and its tests under Wine"
 tools/windows/test.sh
 stage "all tests passed"

@@ -106,8 +106,12 @@ build_libheif() {
         -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
 }
 
+# The game uses SDL's audio and its bitmap reader only: no video, rendering,
+# game controllers or sensors (about 40 % of SDL's build).
 build_libsdl2() {
-    cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_VIDEO=OFF -DSDL_RENDER=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_XINPUT=OFF
 }
 
 build_wxwidgets3_2() {
