@@ -42,6 +42,8 @@ void reset(uint32_t first_tick = 0);
 // the order given; wait_event moves the clock on to it.
 void click(int window, int x, int y, uint32_t at_ms, Button button = Button::LEFT);
 void double_click(int window, int x, int y, uint32_t at_ms, Button button = Button::LEFT);
+// The left button pressed at one place and released at another of the window.
+void drag(int window, int from_x, int from_y, int to_x, int to_y, uint32_t at_ms);
 void press_key(int window, int key, int modifiers, uint32_t at_ms);
 void request_close(int window, uint32_t at_ms);
 void expose(int window, uint32_t at_ms);

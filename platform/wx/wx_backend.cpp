@@ -265,15 +265,26 @@ void paint_image_button(wxWindow* button, const ViewRecord& view, bool held) {
                   (size.y - picture.height) / 2 + shift);
 }
 
-void post_control_click(int view) {
-    Message message = message_of(MessageKind::CONTROL_CLICK, -1);
-    message.view = view;
-    inbox.push_back(message);
+// A press or release on a system view goes to the core as one on its window,
+// at the same place in the window's client area: the core decides what it
+// clicks (a button, pressed and released on it; the link, released over it).
+// The view's own handling goes on, so a button shows itself held.
+void forward_mouse(wxWindow* widget, int window) {
+    const auto post = [widget, window](MessageKind kind, wxMouseEvent& e) {
+        wxMouseEvent in_window(e);
+        in_window.SetPosition(widget->GetPosition() + e.GetPosition());
+        post_mouse(kind, window, in_window);
+        e.Skip();
+    };
+    widget->Bind(wxEVT_LEFT_DOWN, [post](wxMouseEvent& e) { post(MessageKind::LEFT_DOWN, e); });
+    widget->Bind(wxEVT_LEFT_DCLICK, [post](wxMouseEvent& e) { post(MessageKind::LEFT_DOUBLE, e); });
+    widget->Bind(wxEVT_LEFT_UP, [post](wxMouseEvent& e) { post(MessageKind::LEFT_UP, e); });
 }
 
 std::map<int, bool> held_buttons;  // image buttons by view number: held down now
 
-// A button's click is its release over it, after a press on it.
+// Held from the press to the release, with the mouse captured meanwhile so
+// that the release comes back to the button wherever it happens.
 wxWindow* make_image_button(wxPanel* parent, int view) {
     auto* button = new wxWindow(parent, wxID_ANY);
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -283,18 +294,21 @@ wxWindow* make_image_button(wxPanel* parent, int view) {
         if (const ViewRecord* record = find_view(view))
             paint_image_button(button, *record, held_buttons[view]);
     });
-    button->Bind(wxEVT_LEFT_DOWN, [button, view](wxMouseEvent&) {
+    const auto hold = [button, view](wxMouseEvent& e) {
         held_buttons[view] = true;
         button->SetFocus();
-        button->CaptureMouse();
+        if (!button->HasCapture()) button->CaptureMouse();
         button->Refresh();
-    });
+        e.Skip();
+    };
+    button->Bind(wxEVT_LEFT_DOWN, hold);
+    button->Bind(wxEVT_LEFT_DCLICK, hold);
     button->Bind(wxEVT_LEFT_UP, [button, view](wxMouseEvent& e) {
+        e.Skip();
         if (!held_buttons[view]) return;
         held_buttons[view] = false;
         if (button->HasCapture()) button->ReleaseMouse();
         button->Refresh();
-        if (wxRect(button->GetClientSize()).Contains(e.GetPosition())) post_control_click(view);
     });
     button->Bind(wxEVT_SET_FOCUS, [button](wxFocusEvent& e) { button->Refresh(); e.Skip(); });
     button->Bind(wxEVT_KILL_FOCUS, [button](wxFocusEvent& e) { button->Refresh(); e.Skip(); });
@@ -323,7 +337,6 @@ void set_wrapped_text(wxStaticText* text, const ViewRecord& view) {
 }
 
 wxWindow* make_system_view(wxPanel* canvas, const ViewRecord& view) {
-    const int number = view.number;
     const wxPoint at(view.place.x, view.place.y);
     const wxSize size(view.place.width, view.place.height);
     switch (view.kind) {
@@ -335,13 +348,10 @@ wxWindow* make_system_view(wxPanel* canvas, const ViewRecord& view) {
     }
     case ViewKind::FRAME:
         return new wxStaticBox(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
-    case ViewKind::PUSH_BUTTON: {
-        auto* button = new wxButton(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
-        button->Bind(wxEVT_BUTTON, [number](wxCommandEvent&) { post_control_click(number); });
-        return button;
-    }
+    case ViewKind::PUSH_BUTTON:
+        return new wxButton(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
     case ViewKind::IMAGE_BUTTON: {
-        wxWindow* button = make_image_button(canvas, number);
+        wxWindow* button = make_image_button(canvas, view.number);
         button->SetSize(wxRect(at, size));
         return button;
     }
@@ -355,7 +365,9 @@ wxWindow* make_system_view(wxPanel* canvas, const ViewRecord& view) {
         font.SetUnderlined(view.underline);
         link->SetFont(font);
         link->SetCanFocus(false);
-        link->Bind(wxEVT_HYPERLINK, [number](wxHyperlinkEvent&) { post_control_click(number); });
+        // The link's own event, for a click on its text alone, is not used; left
+        // unhandled it would open the link's address itself.
+        link->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent&) {});
         return link;
     }
     case ViewKind::IMAGE:
@@ -515,6 +527,8 @@ void backend_create_view(WindowRecord& window, ViewRecord& view) {
     auto* native = new NativeView;
     native->widget = make_system_view(canvas, view);
     view.native = native;
+    if (native->widget && view.kind != ViewKind::TEXT && view.kind != ViewKind::FRAME)
+        forward_mouse(native->widget, window.number);
 }
 
 void backend_update_view(ViewRecord& view) {
