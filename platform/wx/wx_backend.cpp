@@ -243,6 +243,17 @@ wxFrame* owner_for_new_window() {
     return main_window ? frame_of(*main_window) : nullptr;
 }
 
+// A framed window: title bar, system menu, minimise and close box, fixed size.
+// A borderless one is a plain pop-up window, listed by the taskbar and the
+// window switcher like any other, so that a player who covered it finds it
+// again. Opened over the main window (the farewell window after a win) it
+// floats on it; wx then gives it, owned as it is, the style the Windows taskbar
+// lists (WS_EX_APPWINDOW), and GTK sets no skip-taskbar hint.
+long frame_style(bool framed, const wxFrame* owner) {
+    if (framed) return wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU;
+    return wxBORDER_NONE | (owner ? wxFRAME_FLOAT_ON_PARENT : 0);
+}
+
 wxRect rect_of(Rect r) { return wxRect(r.x, r.y, r.width, r.height); }
 
 // The picture of an image button, centred on its face and clipped to it, one
@@ -434,12 +445,10 @@ void platform_release() {
 bool backend_open_window(WindowRecord& window) {
     if (!event_loop) return false;
     const bool framed = window.style == WindowStyle::FRAMED;
-    const long style = framed ? (wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU)
-                              : (wxBORDER_NONE | wxFRAME_NO_TASKBAR |
-                                 (owner_for_new_window() ? wxFRAME_FLOAT_ON_PARENT : 0));
+    wxFrame* owner = framed ? nullptr : owner_for_new_window();
     const wxSize client(window.width, window.height);
-    auto* frame = new wxFrame(framed ? nullptr : owner_for_new_window(), wxID_ANY,
-                              wxString::FromUTF8(window.title), wxDefaultPosition, client, style);
+    auto* frame = new wxFrame(owner, wxID_ANY, wxString::FromUTF8(window.title), wxDefaultPosition,
+                              client, frame_style(framed, owner));
     auto* canvas = new wxPanel(frame, wxID_ANY, wxDefaultPosition, client, wxTAB_TRAVERSAL);
     canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
     canvas->SetBackgroundColour(wxColour(face.red, face.green, face.blue));

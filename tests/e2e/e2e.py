@@ -8,6 +8,7 @@ TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR; TESSAROO_WINE (the
 command that runs a Windows program) when the game is the Windows build. Usage:
     e2e.py TestClass[.test_name] ...
 """
+import contextlib
 import functools
 import os
 import subprocess
@@ -21,9 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board import (BLANK, UNCUT, after_clicks, cell_centre, cells_on_screen, fixture_pixel,
                    solve, tile_of, write_png)
 from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, click, click_all, click_close_box,
-                     client_geometry, close_to, find_window, frame_extents, key,
-                     processes_left, screen_size, wait_for,
-                     window_gone, xdotool)
+                     client_geometry, close_to, drag, find_window, frame_extents, key,
+                     listed_by_taskbar, no_handler_for_web_addresses, processes_left, screen_size,
+                     wait_for, window_gone, xdotool)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
 PROBE = os.environ.get("TESSAROO_PROBE", "")
@@ -43,6 +44,10 @@ OK_BUTTON_AT = (185, 255)
 LOGO_AT = (68, 88)
 LINK_AT = (150, 140)
 DONATE_AT = (68, 195)
+LINK_PAST_TEXT_AT = (320, 140)  # in the link's view, right of its text
+BESIDE_OK_AT = (280, 255)  # the window's background
+BELOW_DONATE_AT = (68, 233)  # the window's background
+COUNTDOWN_AT = (15, 260, 20, 15)  # the countdown figure's view
 # Process start to the built-in picture on the screen.
 FIRST_PAINT_LIMIT_S = 0.5
 
@@ -169,7 +174,19 @@ class PlayerTest(unittest.TestCase):
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
         self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
+        # A player who covers it finds it again in the taskbar and the window switcher.
+        self.assertTrue(wait_for(lambda: listed_by_taskbar(farewell), 2),
+                        "the farewell window is not listed by the taskbar")
         return farewell
+
+    def give_up(self):
+        """Chooses the test picture and gives up by Esc; returns the farewell window."""
+        self.choose_fixture()
+        self.assertIsNotNone(self.settled_board(), "the board does not show the test picture's tiles")
+        key("Escape")
+        self.assertIsNotNone(find_window("Goodbye"), "no goodbye after Esc")
+        key("Return")
+        return self.wait_for_farewell()
 
     def win(self, picture=None):
         """Chooses the test picture, reads the jumbled board off the screen and
@@ -190,8 +207,12 @@ class PlayerTest(unittest.TestCase):
         return self.wait_for_farewell()
 
     def click_in(self, window, at):
+        click(*self.screen_point(window, at))
+
+    @staticmethod
+    def screen_point(window, at):
         x, y, _, _ = client_geometry(window)
-        click(x + at[0], y + at[1])
+        return x + at[0], y + at[1]
 
 
 class GameTest(PlayerTest):
@@ -348,6 +369,55 @@ class WinTest(PlayerTest):
         self.assertIsNotNone(self.game.exit_code(seen + 30.6 - time.monotonic()),
                              "still running after the countdown")
         self.assert_ends_cleanly()
+
+
+class FarewellHandsTest(PlayerTest):
+    """The farewell window after giving up, met by other hands: a press in one
+    place and the release in another, and an address that no program takes."""
+
+    def countdown_figure(self, farewell):
+        x, y = self.screen_point(farewell, COUNTDOWN_AT[:2])
+        shot = Shot()
+        return [shot.pixel(x + i, y + j) for j in range(COUNTDOWN_AT[3]) for i in range(COUNTDOWN_AT[2])]
+
+    def test_buttons_dragged_onto_or_off_click_nothing(self):
+        """A button is clicked by a press and a release on it: dragged onto or off
+        it, nothing happens and the countdown goes on."""
+        farewell = self.give_up()
+        x, y, _, _ = client_geometry(farewell)
+        for start, end in [(BESIDE_OK_AT, DONATE_AT), (DONATE_AT, BELOW_DONATE_AT),
+                           (BESIDE_OK_AT, OK_BUTTON_AT), (OK_BUTTON_AT, BESIDE_OK_AT)]:
+            drag((x + start[0], y + start[1]), (x + end[0], y + end[1]))
+        self.assertIsNone(self.game.exit_code(1), "a drag ended the run")
+        self.assertEqual(self.farewell_window(), farewell)
+        figure = self.countdown_figure(farewell)
+        self.assertTrue(wait_for(lambda: self.countdown_figure(farewell) != figure, 3),
+                        "the countdown stopped")
+        key("Return")
+        self.assert_ends_cleanly()
+
+    def test_link_released_past_its_text_after_a_press_beside_it(self):
+        """The link takes a release anywhere over its view, wherever the press was."""
+        farewell = self.give_up()
+        drag(self.screen_point(farewell, BESIDE_OK_AT), self.screen_point(farewell, LINK_PAST_TEXT_AT))
+        self.assert_ends_cleanly(opened=[HOME_PAGE])
+
+    def test_an_address_no_program_takes(self):
+        """The system has no program for the home page: the game shows nothing of
+        its own about it, and the run ends as after a hand-off. Under Wine the
+        prefix's handler of web addresses is taken away; on Linux xdg-open fails."""
+        farewell = self.give_up()
+        self.opener.finds_no_handler()
+        with no_handler_for_web_addresses() if WINE else contextlib.nullcontext():
+            self.click_in(farewell, LINK_AT)
+            windows_seen = set()
+
+            def ended():
+                windows_seen.update(self.game.windows())
+                return self.game.exit_code(0) is not None
+            wait_for(ended, 10, interval=0.02)
+            self.assertEqual(windows_seen - {farewell}, set(), "a window of ours showed")
+            self.assert_ends_cleanly(opened=[] if WINE else [HOME_PAGE])
 
 
 class FirstPaintTest(unittest.TestCase):
