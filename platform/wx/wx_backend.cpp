@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -93,11 +94,11 @@ int key_code_of(const wxKeyEvent& event) {
     return code;
 }
 
-int modifiers_of(const wxKeyEvent& event) {
+int modifiers_of(const wxKeyboardState& state) {
     int modifiers = MODIFIER_NONE;
-    if (event.ControlDown()) modifiers |= MODIFIER_CTRL;
-    if (event.ShiftDown()) modifiers |= MODIFIER_SHIFT;
-    if (event.AltDown()) modifiers |= MODIFIER_ALT;
+    if (state.ControlDown()) modifiers |= MODIFIER_CTRL;
+    if (state.ShiftDown()) modifiers |= MODIFIER_SHIFT;
+    if (state.AltDown()) modifiers |= MODIFIER_ALT;
     return modifiers;
 }
 
@@ -292,6 +293,27 @@ void forward_mouse(wxWindow* widget, int window) {
     widget->Bind(wxEVT_LEFT_UP, [post](wxMouseEvent& e) { post(MessageKind::LEFT_UP, e); });
 }
 
+// Windows' dialog manager presses the focused push button on Return before
+// the window sees the key, so the window's shortcuts would miss it (Space and
+// Esc reach on_key first). A press of the button that no mouse release on it
+// brought is that key, and is handed on as the key; a mouse click is the
+// core's to judge from the press and the release.
+void take_return_from(wxButton* button, int window) {
+    auto released_by_mouse = std::make_shared<bool>(false);
+    button->Bind(wxEVT_LEFT_UP, [released_by_mouse](wxMouseEvent& e) {
+        *released_by_mouse = true;  // the button's own click, if it makes one, comes in this dispatch
+        wxTheApp->CallAfter([released_by_mouse] { *released_by_mouse = false; });
+        e.Skip();
+    });
+    button->Bind(wxEVT_BUTTON, [released_by_mouse, window](wxCommandEvent&) {
+        if (*released_by_mouse) return;
+        Message message = message_of(MessageKind::KEY, window);
+        message.key = KEY_RETURN;
+        message.modifiers = modifiers_of(wxGetMouseState());
+        inbox.push_back(message);
+    });
+}
+
 std::map<int, bool> held_buttons;  // image buttons by view number: held down now
 
 // Held from the press to the release, with the mouse captured meanwhile so
@@ -359,8 +381,11 @@ wxWindow* make_system_view(wxPanel* canvas, const ViewRecord& view) {
     }
     case ViewKind::FRAME:
         return new wxStaticBox(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
-    case ViewKind::PUSH_BUTTON:
-        return new wxButton(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
+    case ViewKind::PUSH_BUTTON: {
+        auto* button = new wxButton(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
+        take_return_from(button, view.window);
+        return button;
+    }
     case ViewKind::IMAGE_BUTTON: {
         wxWindow* button = make_image_button(canvas, view.number);
         button->SetSize(wxRect(at, size));

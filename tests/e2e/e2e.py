@@ -382,7 +382,9 @@ class FarewellHandsTest(PlayerTest):
 
     def test_buttons_dragged_onto_or_off_click_nothing(self):
         """A button is clicked by a press and a release on it: dragged onto or off
-        it, nothing happens and the countdown goes on."""
+        it, nothing happens and the countdown goes on. Return then ends the run as
+        the shortcut, with Ok focused by the last press (on Windows the dialog
+        manager would take it for a press of Ok)."""
         farewell = self.give_up()
         x, y, _, _ = client_geometry(farewell)
         for start, end in [(BESIDE_OK_AT, DONATE_AT), (DONATE_AT, BELOW_DONATE_AT),
