@@ -5,7 +5,8 @@ what is left running.
 
 Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
 TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR; TESSAROO_WINE (the
-command that runs a Windows program) when the game is the Windows build. Usage:
+command that runs a Windows program) and TESSAROO_WINDOW_STYLES (the program
+that lists the windows' styles) when the game is the Windows build. Usage:
     e2e.py TestClass[.test_name] ...
 """
 import contextlib
