@@ -58,11 +58,10 @@ struct WindowRecord {
 // Native input as a backend hands it to the core, one message at a time.
 enum class MessageKind {
     NONE,           // nothing came
-    LEFT_DOWN,      // window, x, y (client coordinates in device pixels)
+    LEFT_DOWN,      // window, x, y (client coordinates in device pixels), on the system's views as well
     LEFT_UP,
     LEFT_DOUBLE,    // the second click of a double click
     RIGHT_UP,
-    CONTROL_CLICK,  // a system view (button, link) was clicked: view
     KEY,            // window, key, modifiers
     CLOSE,          // the close box or the system's close command on window
     EXPOSE,         // window must be repainted whole
@@ -75,7 +74,6 @@ struct Message {
     int window = -1;
     int x = 0, y = 0;
     int key = 0, modifiers = 0;
-    int view = -1;
     Scale scale = UNSCALED;  // SCALE_CHANGED
 };
 
@@ -99,7 +97,7 @@ void repaint_area(WindowRecord& window, Rect area);
 UiEvent deliver_message(const Message& message);
 // The window's shortcut for a key with exactly these modifiers, or null.
 const Shortcut* find_shortcut(const WindowRecord& window, int key, int modifiers);
-// Forgets collected events (platform start and release).
+// Forgets collected events and a button's press (platform start and release).
 void clear_collected_events();
 
 // Hooks each backend implements. The core calls them, always from the game's

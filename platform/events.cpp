@@ -2,12 +2,14 @@
 // sees. Close requests, right clicks and double clicks are collected and handed
 // out first by the following calls; two identical ones in a row count once.
 #include <deque>
+#include <utility>
 
 #include "platform/core.h"
 
 namespace {
 
 std::deque<UiEvent> collected;
+std::optional<int> pressed_button;  // the button the left button went down on, until it comes up
 
 void collect(UiEvent event) {
     if (!collected.empty() && collected.back() == event) return;
@@ -18,10 +20,10 @@ bool reports_clicks(ViewKind kind) {
     return kind != ViewKind::TEXT && kind != ViewKind::FRAME;
 }
 
-// The earliest-made view under the point that reports clicks: image views on
-// the press, the system's buttons and links on the release. Text views and the
-// background give nothing. The point is in device pixels and is tested against
-// each view's place as drawn, so a click lands on what the screen shows there.
+// The earliest-made view under the point that reports clicks, among the image
+// views or among the system's buttons and links. Text views and the background
+// give nothing. The point is in device pixels and is tested against each view's
+// place as drawn, so a click lands on what the screen shows there.
 std::optional<int> view_at(int window, int x, int y, bool image_views) {
     const WindowRecord* record = find_window(window);
     if (!record) return std::nullopt;
@@ -35,6 +37,28 @@ std::optional<int> view_at(int window, int x, int y, bool image_views) {
 }
 
 UiEvent click_on(int view) { return {EventKind::VIEW_CLICK, view}; }
+
+bool is_link(int view) { return find_view(view)->kind == ViewKind::HYPERLINK; }
+
+// A left press (or the second press of a double click). A button or link lies
+// over the window's own drawing and takes the press; a button remembers it, as
+// its click needs the release on it too. Elsewhere the image view there, if
+// any, is clicked by the press itself: it is returned.
+std::optional<int> press(const Message& message) {
+    const std::optional<int> system_view = view_at(message.window, message.x, message.y, false);
+    pressed_button = system_view && !is_link(*system_view) ? system_view : std::nullopt;
+    if (system_view) return std::nullopt;
+    return view_at(message.window, message.x, message.y, true);
+}
+
+// A left release clicks a button only if the press went down on it as well, and
+// the link wherever the press went down.
+UiEvent release(const Message& message) {
+    const std::optional<int> pressed = std::exchange(pressed_button, std::nullopt);
+    const std::optional<int> view = view_at(message.window, message.x, message.y, false);
+    if (view && (is_link(*view) || view == pressed)) return click_on(*view);
+    return {EventKind::OTHER, 0};
+}
 
 UiEvent match_shortcut(const Message& message) {
     const WindowRecord* window = find_window(message.window);
@@ -61,17 +85,16 @@ UiEvent deliver_message(const Message& message) {
     case MessageKind::NONE:
         return {EventKind::NONE, 0};
     case MessageKind::LEFT_DOWN:
-        if (auto view = view_at(message.window, message.x, message.y, true)) return click_on(*view);
+        if (auto view = press(message)) return click_on(*view);
         return other;
     case MessageKind::LEFT_UP:
-        if (auto view = view_at(message.window, message.x, message.y, false)) return click_on(*view);
-        return other;
+        return release(message);
     case MessageKind::LEFT_DOUBLE:
+        if (auto view = press(message)) collect(click_on(*view));
+        return other;
     case MessageKind::RIGHT_UP:
         if (auto view = view_at(message.window, message.x, message.y, true)) collect(click_on(*view));
         return other;
-    case MessageKind::CONTROL_CLICK:
-        return find_view(message.view) ? click_on(message.view) : other;
     case MessageKind::KEY:
         return match_shortcut(message);
     case MessageKind::CLOSE:
@@ -95,7 +118,10 @@ const Shortcut* find_shortcut(const WindowRecord& window, int key, int modifiers
     return nullptr;
 }
 
-void clear_collected_events() { collected.clear(); }
+void clear_collected_events() {
+    collected.clear();
+    pressed_button.reset();
+}
 
 UiEvent wait_event() { return take_event(WAIT_FOREVER); }
 

@@ -46,6 +46,8 @@ void set_screen_scale(Scale scale);
 // window's device pixels, as the screen shows it.
 void click(int window, int x, int y, uint32_t at_ms, Button button = Button::LEFT);
 void double_click(int window, int x, int y, uint32_t at_ms, Button button = Button::LEFT);
+// The left button pressed at one place and released at another of the window.
+void drag(int window, int from_x, int from_y, int to_x, int to_y, uint32_t at_ms);
 void press_key(int window, int key, int modifiers, uint32_t at_ms);
 void request_close(int window, uint32_t at_ms);
 void expose(int window, uint32_t at_ms);

@@ -87,12 +87,16 @@ void send(const Message& message, uint32_t at_ms) { state.script.push_back({mess
 
 void click(int window, int x, int y, uint32_t at_ms, Button button) {
     if (button == Button::LEFT) {
-        send(message_of(MessageKind::LEFT_DOWN, window, x, y), at_ms);
-        send(message_of(MessageKind::LEFT_UP, window, x, y), at_ms);
+        drag(window, x, y, x, y, at_ms);
     } else {
         send(message_of(MessageKind::OTHER, window, x, y), at_ms);  // the press
         send(message_of(MessageKind::RIGHT_UP, window, x, y), at_ms);
     }
+}
+
+void drag(int window, int from_x, int from_y, int to_x, int to_y, uint32_t at_ms) {
+    send(message_of(MessageKind::LEFT_DOWN, window, from_x, from_y), at_ms);
+    send(message_of(MessageKind::LEFT_UP, window, to_x, to_y), at_ms);
 }
 
 // A double click arrives as press, release, double click, release.

@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #ifdef _WIN32
+#include <wx/msw/wrapwin.h>
 #include <wx/stdpaths.h>
-#include <wx/utils.h>
+#include <wx/string.h>
+
+#include <shellapi.h>
 #else
 #include <spawn.h>
 #include <unistd.h>
@@ -21,7 +24,21 @@ std::string executable_path() {
     return wxStandardPaths::Get().GetExecutablePath().ToStdString();
 }
 
-void open_address(const std::string& address) { wxLaunchDefaultBrowser(address); }
+// The shell's default verb on the address, as the desktop opens it. The call
+// returns once the handler has been started (SEE_MASK_NOASYNC: the run ends
+// right after), not when the browser is done. The outcome is not looked at and
+// nothing of ours reports it; the shell is asked to show no error box either,
+// since it would show it in this process and hold the run until dismissed.
+void open_address(const std::string& address) {
+    const std::wstring file = wxString::FromUTF8(address).ToStdWstring();
+    SHELLEXECUTEINFOW hand_off{};
+    hand_off.cbSize = sizeof hand_off;
+    hand_off.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    hand_off.lpVerb = nullptr;  // the default verb
+    hand_off.lpFile = file.c_str();
+    hand_off.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&hand_off);
+}
 
 #else
 

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -126,11 +127,11 @@ int key_code_of(const wxKeyEvent& event) {
     return code;
 }
 
-int modifiers_of(const wxKeyEvent& event) {
+int modifiers_of(const wxKeyboardState& state) {
     int modifiers = MODIFIER_NONE;
-    if (event.ControlDown()) modifiers |= MODIFIER_CTRL;
-    if (event.ShiftDown()) modifiers |= MODIFIER_SHIFT;
-    if (event.AltDown()) modifiers |= MODIFIER_ALT;
+    if (state.ControlDown()) modifiers |= MODIFIER_CTRL;
+    if (state.ShiftDown()) modifiers |= MODIFIER_SHIFT;
+    if (state.AltDown()) modifiers |= MODIFIER_ALT;
     return modifiers;
 }
 
@@ -296,6 +297,17 @@ wxFrame* owner_for_new_window() {
     return main_window ? frame_of(*main_window) : nullptr;
 }
 
+// A framed window: title bar, system menu, minimise and close box, fixed size.
+// A borderless one is a plain pop-up window, listed by the taskbar and the
+// window switcher like any other, so that a player who covered it finds it
+// again. Opened over the main window (the farewell window after a win) it
+// floats on it; wx then gives it, owned as it is, the style the Windows taskbar
+// lists (WS_EX_APPWINDOW), and GTK sets no skip-taskbar hint.
+long frame_style(bool framed, const wxFrame* owner) {
+    if (framed) return wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU;
+    return wxBORDER_NONE | (owner ? wxFRAME_FLOAT_ON_PARENT : 0);
+}
+
 // The picture of an image button, centred on its face and clipped to it, one
 // pixel right and down while the button is held; drawn at the window's scale.
 void paint_image_button(wxWindow* button, const ViewRecord& view, bool held) {
@@ -319,15 +331,47 @@ void paint_image_button(wxWindow* button, const ViewRecord& view, bool held) {
                   (size.y - picture_size.y) / 2 + shift);
 }
 
-void post_control_click(int view) {
-    Message message = message_of(MessageKind::CONTROL_CLICK, -1);
-    message.view = view;
-    inbox.push_back(message);
+// A press or release on a system view goes to the core as one on its window,
+// at the same place in the window's client area: the core decides what it
+// clicks (a button, pressed and released on it; the link, released over it).
+// The view's own handling goes on, so a button shows itself held.
+void forward_mouse(wxWindow* widget, int window) {
+    const auto post = [widget, window](MessageKind kind, wxMouseEvent& e) {
+        wxMouseEvent in_window(e);
+        in_window.SetPosition(widget->GetPosition() + e.GetPosition());
+        post_mouse(kind, window, in_window);
+        e.Skip();
+    };
+    widget->Bind(wxEVT_LEFT_DOWN, [post](wxMouseEvent& e) { post(MessageKind::LEFT_DOWN, e); });
+    widget->Bind(wxEVT_LEFT_DCLICK, [post](wxMouseEvent& e) { post(MessageKind::LEFT_DOUBLE, e); });
+    widget->Bind(wxEVT_LEFT_UP, [post](wxMouseEvent& e) { post(MessageKind::LEFT_UP, e); });
+}
+
+// Windows' dialog manager presses the focused push button on Return before
+// the window sees the key, so the window's shortcuts would miss it (Space and
+// Esc reach on_key first). A press of the button that no mouse release on it
+// brought is that key, and is handed on as the key; a mouse click is the
+// core's to judge from the press and the release.
+void take_return_from(wxButton* button, int window) {
+    auto released_by_mouse = std::make_shared<bool>(false);
+    button->Bind(wxEVT_LEFT_UP, [released_by_mouse](wxMouseEvent& e) {
+        *released_by_mouse = true;  // the button's own click, if it makes one, comes in this dispatch
+        wxTheApp->CallAfter([released_by_mouse] { *released_by_mouse = false; });
+        e.Skip();
+    });
+    button->Bind(wxEVT_BUTTON, [released_by_mouse, window](wxCommandEvent&) {
+        if (*released_by_mouse) return;
+        Message message = message_of(MessageKind::KEY, window);
+        message.key = KEY_RETURN;
+        message.modifiers = modifiers_of(wxGetMouseState());
+        inbox.push_back(message);
+    });
 }
 
 std::map<int, bool> held_buttons;  // image buttons by view number: held down now
 
-// A button's click is its release over it, after a press on it.
+// Held from the press to the release, with the mouse captured meanwhile so
+// that the release comes back to the button wherever it happens.
 wxWindow* make_image_button(wxPanel* parent, int view) {
     auto* button = new wxWindow(parent, wxID_ANY);
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -337,18 +381,21 @@ wxWindow* make_image_button(wxPanel* parent, int view) {
         if (const ViewRecord* record = find_view(view))
             paint_image_button(button, *record, held_buttons[view]);
     });
-    button->Bind(wxEVT_LEFT_DOWN, [button, view](wxMouseEvent&) {
+    const auto hold = [button, view](wxMouseEvent& e) {
         held_buttons[view] = true;
         button->SetFocus();
-        button->CaptureMouse();
+        if (!button->HasCapture()) button->CaptureMouse();
         button->Refresh();
-    });
+        e.Skip();
+    };
+    button->Bind(wxEVT_LEFT_DOWN, hold);
+    button->Bind(wxEVT_LEFT_DCLICK, hold);
     button->Bind(wxEVT_LEFT_UP, [button, view](wxMouseEvent& e) {
+        e.Skip();
         if (!held_buttons[view]) return;
         held_buttons[view] = false;
         if (button->HasCapture()) button->ReleaseMouse();
         button->Refresh();
-        if (wxRect(button->GetClientSize()).Contains(e.GetPosition())) post_control_click(view);
     });
     button->Bind(wxEVT_SET_FOCUS, [button](wxFocusEvent& e) { button->Refresh(); e.Skip(); });
     button->Bind(wxEVT_KILL_FOCUS, [button](wxFocusEvent& e) { button->Refresh(); e.Skip(); });
@@ -378,7 +425,6 @@ void set_wrapped_text(wxStaticText* text, const ViewRecord& view, wxSize size) {
 }
 
 wxWindow* make_system_view(wxPanel* canvas, const WindowRecord& window, const ViewRecord& view) {
-    const int number = view.number;
     const wxRect place = wx_rect_of(view.place, window);
     const wxPoint at = place.GetPosition();
     const wxSize size = place.GetSize();
@@ -393,11 +439,11 @@ wxWindow* make_system_view(wxPanel* canvas, const WindowRecord& window, const Vi
         return new wxStaticBox(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
     case ViewKind::PUSH_BUTTON: {
         auto* button = new wxButton(canvas, wxID_ANY, wxString::FromUTF8(view.text), at, size);
-        button->Bind(wxEVT_BUTTON, [number](wxCommandEvent&) { post_control_click(number); });
+        take_return_from(button, view.window);
         return button;
     }
     case ViewKind::IMAGE_BUTTON: {
-        wxWindow* button = make_image_button(canvas, number);
+        wxWindow* button = make_image_button(canvas, view.number);
         button->SetSize(wxRect(at, size));
         return button;
     }
@@ -411,7 +457,9 @@ wxWindow* make_system_view(wxPanel* canvas, const WindowRecord& window, const Vi
         font.SetUnderlined(view.underline);
         link->SetFont(font);
         link->SetCanFocus(false);
-        link->Bind(wxEVT_HYPERLINK, [number](wxHyperlinkEvent&) { post_control_click(number); });
+        // The link's own event, for a click on its text alone, is not used; left
+        // unhandled it would open the link's address itself.
+        link->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent&) {});
         return link;
     }
     case ViewKind::IMAGE:
@@ -480,12 +528,10 @@ void platform_release() {
 bool backend_open_window(WindowRecord& window) {
     if (!event_loop) return false;
     const bool framed = window.style == WindowStyle::FRAMED;
-    const long style = framed ? (wxCAPTION | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU)
-                              : (wxBORDER_NONE | wxFRAME_NO_TASKBAR |
-                                 (owner_for_new_window() ? wxFRAME_FLOAT_ON_PARENT : 0));
+    wxFrame* owner = framed ? nullptr : owner_for_new_window();
     const wxSize client = wx_client_size(window);
-    auto* frame = new wxFrame(framed ? nullptr : owner_for_new_window(), wxID_ANY,
-                              wxString::FromUTF8(window.title), wxDefaultPosition, client, style);
+    auto* frame = new wxFrame(owner, wxID_ANY, wxString::FromUTF8(window.title), wxDefaultPosition,
+                              client, frame_style(framed, owner));
     auto* canvas = new wxPanel(frame, wxID_ANY, wxDefaultPosition, client, wxTAB_TRAVERSAL);
     canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
     canvas->SetBackgroundColour(wxColour(face.red, face.green, face.blue));
@@ -582,6 +628,8 @@ void backend_create_view(WindowRecord& window, ViewRecord& view) {
     auto* native = new NativeView;
     native->widget = make_system_view(canvas, window, view);
     view.native = native;
+    if (native->widget && view.kind != ViewKind::TEXT && view.kind != ViewKind::FRAME)
+        forward_mouse(native->widget, window.number);
 }
 
 // A view moved, given a text, or in a window whose scale changed: a text is

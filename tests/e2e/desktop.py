@@ -1,5 +1,6 @@
 """The end-to-end tests' eyes and hands on an X server: screenshots, windows,
 the mouse and keyboard through xdotool, and the programs under test."""
+import contextlib
 import ctypes
 import os
 import queue
@@ -121,6 +122,37 @@ def frame_extents(window):
     return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
 
+def listed_by_taskbar(window):
+    """Whether taskbars and window switchers list the window: the window manager
+    manages it (the root's _NET_CLIENT_LIST holds it) and it does not ask to be
+    left out (_NET_WM_STATE_SKIP_TASKBAR); under Wine, also its Windows style."""
+    clients = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"],
+                             capture_output=True, text=True).stdout
+    state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"],
+                           capture_output=True, text=True).stdout
+    managed = int(window) in {int(n, 16) for n in re.findall(r"0x[0-9a-fA-F]+", clients)}
+    listed = managed and "_NET_WM_STATE_SKIP_TASKBAR" not in state
+    return listed and (not WINE or listed_by_windows_taskbar(client_geometry(window)))
+
+
+WS_EX_TOOLWINDOW, WS_EX_APPWINDOW, WS_EX_NOACTIVATE = 0x80, 0x40000, 0x8000000
+
+
+def listed_by_windows_taskbar(client):
+    """Under Wine: whether the Windows window whose client area is at this place
+    of the screen (x, y, width, height) has a style the Windows taskbar and
+    Alt+Tab list: WS_EX_APPWINDOW, or no owner and no WS_EX_TOOLWINDOW; never
+    WS_EX_NOACTIVATE. The window_styles program reads the styles."""
+    listing = subprocess.run([WINE, os.environ["TESSAROO_WINDOW_STYLES"]], capture_output=True,
+                             text=True).stdout
+    for line in listing.splitlines():
+        x, y, width, height, style, owned = (int(field) for field in line.split())
+        if (x, y, width, height) == tuple(client):
+            return not style & WS_EX_NOACTIVATE and bool(
+                style & WS_EX_APPWINDOW or not owned and not style & WS_EX_TOOLWINDOW)
+    return False
+
+
 def screen_size():
     shot = Shot()
     return shot.width, shot.height
@@ -142,6 +174,14 @@ def move_pointer(x, y):
 def click(x, y, button=1, repeat=1):
     move_pointer(x, y)
     xdotool("click", "--repeat", repeat, "--delay", 80, button)
+
+
+def drag(start, end):
+    """Presses the left button at one point, moves to the other and releases it there."""
+    move_pointer(*start)
+    xdotool("mousedown", 1)
+    move_pointer(*end)
+    xdotool("mouseup", 1)
 
 
 def click_all(points):
@@ -185,13 +225,19 @@ class StandInOpener:
     def __init__(self):
         self.folder = tempfile.TemporaryDirectory()
         self.record = os.path.join(self.folder.name, "opened")
-        script = os.path.join(self.folder.name, "xdg-open")
-        with open(script, "w") as f:
+        self.script = os.path.join(self.folder.name, "xdg-open")
+        with open(self.script, "w") as f:
             f.write('#!/bin/sh\nprintf "%s\\n" "$@" >> "{}"\n'.format(self.record))
-        os.chmod(script, 0o755)
+        os.chmod(self.script, 0o755)
 
     def path(self):
         return self.folder.name + os.pathsep + os.environ.get("PATH", "")
+
+    def finds_no_handler(self):
+        """From now on the stand-in records the address and fails as xdg-open
+        does when no program takes it."""
+        with open(self.script, "a") as f:
+            f.write("exit 3\n")
 
     def opened(self):
         """The addresses handed over so far."""
@@ -203,6 +249,28 @@ class StandInOpener:
 
     def cleanup(self):
         self.folder.cleanup()
+
+
+@contextlib.contextmanager
+def no_handler_for_web_addresses():
+    """Under Wine, takes the prefix's handler of http and https addresses away
+    while it lasts, and puts it back afterwards: the shell then has no program
+    for a web address. (The end-to-end tests run one at a time, so no other test
+    meets the prefix without it.)"""
+    keys = [r"HKLM\Software\Classes\http", r"HKLM\Software\Classes\https"]
+    with tempfile.TemporaryDirectory() as folder:
+        # Files as Windows names them: drive Z: is the root.
+        saved = ["Z:" + os.path.join(folder, "{}.reg".format(n)).replace("/", "\\")
+                 for n in range(len(keys))]
+        for key, file in zip(keys, saved):
+            subprocess.run([WINE, "reg", "export", key, file, "/y"], check=True, capture_output=True)
+        try:
+            for key in keys:
+                subprocess.run([WINE, "reg", "delete", key, "/f"], check=True, capture_output=True)
+            yield
+        finally:
+            for file in saved:
+                subprocess.run([WINE, "reg", "import", file], check=True, capture_output=True)
 
 
 class Program:
@@ -246,6 +314,7 @@ class Program:
         return self.errors.read()[-last:]
 
     def windows(self):
+        """The program's visible top-level windows."""
         return xdotool("search", "--onlyvisible", "--pid", self.process.pid).split()
 
     def stop(self):

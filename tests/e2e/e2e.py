@@ -5,11 +5,13 @@ what is left running.
 
 Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
 TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR; TESSAROO_WINE (the
-command that runs a Windows program) when the game is the Windows build;
+command that runs a Windows program) and TESSAROO_WINDOW_STYLES (the program
+that lists the windows' styles) when the game is the Windows build;
 TESSAROO_E2E_SCALE (1 by default) the desktop scale the game is played at:
 GDK_SCALE on Linux, the system's DPI under Wine. Usage:
     e2e.py TestClass[.test_name] ...
 """
+import contextlib
 import functools
 import os
 import subprocess
@@ -23,10 +25,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board import (BLACK, BLANK, SCALE, UNCUT, after_clicks, cell_centre, cells_on_screen,
                    detail_on_screen, device, fixture_pixel, solve, tile_of, write_png)
 from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, active_window, click, click_all,
-                     click_close_box, client_geometry, close_to, find_active_window, find_window,
-                     frame_extents, key,
-                     processes_left, screen_size, wait_for,
-                     window_gone, xdotool)
+                     click_close_box, client_geometry, close_to, drag, find_active_window, find_window,
+                     frame_extents, key, listed_by_taskbar, no_handler_for_web_addresses,
+                     processes_left, screen_size, wait_for, window_gone, xdotool)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
 PROBE = os.environ.get("TESSAROO_PROBE", "")
@@ -52,6 +53,10 @@ DONATE_AT = (68, 195)
 GREETING_TEXT = ((125, 30, 210, 95), 0.5)
 DONATE_TEXT = ((125, 160, 210, 65), 0.5)
 STATUS_LINE = ((0, 300, 380, 20), 0.45)
+LINK_PAST_TEXT_AT = (320, 140)  # in the link's view, right of its text
+BESIDE_OK_AT = (280, 255)  # the window's background
+BELOW_DONATE_AT = (68, 233)  # the window's background
+COUNTDOWN_AT = (15, 260, 20, 15)  # the countdown figure's view
 # Process start to the built-in picture on the screen.
 FIRST_PAINT_LIMIT_S = 0.5
 
@@ -216,7 +221,26 @@ class PlayerTest(unittest.TestCase):
         off_by = 0 if SCALE == 1 else 1
         self.assertLessEqual(abs(x - (screen_width - width) // 2), off_by)
         self.assertLessEqual(abs(y - (screen_height - height) // 2), off_by)
+        # A player who covers it finds it again in the taskbar and the window switcher.
+        self.assertTrue(wait_for(lambda: listed_by_taskbar(farewell), 2),
+                        "the farewell window is not listed by the taskbar")
         return farewell
+
+    def play(self, picture=None):
+        """Chooses the test picture: returns the jumbled board once it has settled."""
+        self.choose_fixture(picture)
+        board = self.settled_board()
+        self.assertIsNotNone(board, "the board does not show the test picture's tiles")
+        self.assertEqual(sorted(board), list(range(12)))
+        return board
+
+    def give_up(self, by=lambda: key("Escape")):
+        """Gives the game up (by Esc unless told another way) and dismisses the
+        goodbye: returns the farewell window."""
+        by()
+        self.assertIsNotNone(find_active_window("Goodbye"), "no goodbye after giving up")
+        key("Return")
+        return self.wait_for_farewell()
 
     def win(self, picture=None):
         """Chooses the test picture, reads the jumbled board off the screen and
@@ -237,8 +261,12 @@ class PlayerTest(unittest.TestCase):
         return self.wait_for_farewell()
 
     def click_in(self, window, at):
+        click(*self.screen_point(window, at))
+
+    @staticmethod
+    def screen_point(window, at):
         x, y, _, _ = client_geometry(window)
-        click(x + device(at[0]), y + device(at[1]))
+        return x + device(at[0]), y + device(at[1])
 
     def assert_text_fits(self, window, place):
         """A text view's lettering is there, clear of its right and lower edges
@@ -265,10 +293,7 @@ class GameTest(PlayerTest):
         self.assertEqual((width, height), (device(400), device(300)))
         self.assertLess(difference_from_builtin(Shot(), left, top), 4)
 
-        self.choose_fixture()
-        board = self.settled_board()
-        self.assertIsNotNone(board, "the board does not show the test picture's tiles")
-        self.assertEqual(sorted(board), list(range(12)))
+        board = self.play()
 
         # Slide the tile above or below the blank into it.
         blank = board.index(BLANK)
@@ -290,20 +315,13 @@ class GameTest(PlayerTest):
         self.assertGreaterEqual(time.monotonic() - seen, 1.0, "the whole picture went before two seconds")
         self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
 
-        key("Escape")
-        self.assertIsNotNone(find_active_window("Goodbye"))
-        key("Return")
-        self.wait_for_farewell()
+        self.give_up()
         key("Return")
         self.assert_ends_cleanly()
 
     def test_close_box_during_play_gives_up(self):
-        self.choose_fixture()
-        self.assertIsNotNone(self.settled_board())
-        click_close_box(self.window)
-        self.assertIsNotNone(find_active_window("Goodbye"), "no goodbye after the close box")
-        key("Return")
-        farewell = self.wait_for_farewell()
+        self.play()
+        farewell = self.give_up(by=lambda: click_close_box(self.window))
         self.click_in(farewell, OK_BUTTON_AT)
         self.assert_ends_cleanly()
 
@@ -330,13 +348,9 @@ class GameTest(PlayerTest):
     def test_texts_fit_their_views(self):
         """The status line and the farewell window's texts, at the system's size
         for the scale, within their views."""
-        self.choose_fixture()
-        self.assertIsNotNone(self.settled_board())
+        self.play()
         self.assert_text_fits(self.window, STATUS_LINE)
-        key("Escape")
-        self.assertIsNotNone(find_window("Goodbye"))
-        key("Return")
-        farewell = self.wait_for_farewell()
+        farewell = self.give_up()
         for place in (GREETING_TEXT, DONATE_TEXT):
             self.assert_text_fits(farewell, place)
         key("Return")
@@ -435,6 +449,59 @@ class WinTest(PlayerTest):
         self.assertIsNotNone(self.game.exit_code(seen + 30.6 - time.monotonic()),
                              "still running after the countdown")
         self.assert_ends_cleanly()
+
+
+class FarewellHandsTest(PlayerTest):
+    """The farewell window after giving up, met by other hands: a press in one
+    place and the release in another, and an address that no program takes."""
+
+    def countdown_figure(self, farewell):
+        x, y = self.screen_point(farewell, COUNTDOWN_AT[:2])
+        shot = Shot()
+        return [shot.pixel(x + i, y + j) for j in range(COUNTDOWN_AT[3]) for i in range(COUNTDOWN_AT[2])]
+
+    def test_buttons_dragged_onto_or_off_click_nothing(self):
+        """A button is clicked by a press and a release on it: dragged onto or off
+        it, nothing happens and the countdown goes on. Return then ends the run as
+        the shortcut, with Ok focused by the last press (on Windows the dialog
+        manager would take it for a press of Ok)."""
+        self.play()
+        farewell = self.give_up()
+        for start, end in [(BESIDE_OK_AT, DONATE_AT), (DONATE_AT, BELOW_DONATE_AT),
+                           (BESIDE_OK_AT, OK_BUTTON_AT), (OK_BUTTON_AT, BESIDE_OK_AT)]:
+            drag(self.screen_point(farewell, start), self.screen_point(farewell, end))
+        self.assertIsNone(self.game.exit_code(1), "a drag ended the run")
+        self.assertEqual(self.farewell_window(), farewell)
+        figure = self.countdown_figure(farewell)
+        self.assertTrue(wait_for(lambda: self.countdown_figure(farewell) != figure, 3),
+                        "the countdown stopped")
+        key("Return")
+        self.assert_ends_cleanly()
+
+    def test_link_released_past_its_text_after_a_press_beside_it(self):
+        """The link takes a release anywhere over its view, wherever the press was."""
+        self.play()
+        farewell = self.give_up()
+        drag(self.screen_point(farewell, BESIDE_OK_AT), self.screen_point(farewell, LINK_PAST_TEXT_AT))
+        self.assert_ends_cleanly(opened=[HOME_PAGE])
+
+    def test_an_address_no_program_takes(self):
+        """The system has no program for the home page: the game shows nothing of
+        its own about it, and the run ends as after a hand-off. Under Wine the
+        prefix's handler of web addresses is taken away; on Linux xdg-open fails."""
+        self.play()
+        farewell = self.give_up()
+        self.opener.finds_no_handler()
+        with no_handler_for_web_addresses() if WINE else contextlib.nullcontext():
+            self.click_in(farewell, LINK_AT)
+            windows_seen = set()
+
+            def ended():
+                windows_seen.update(self.game.windows())
+                return self.game.exit_code(0) is not None
+            wait_for(ended, 10, interval=0.02)
+            self.assertEqual(windows_seen - {farewell}, set(), "a window of ours showed")
+            self.assert_ends_cleanly(opened=[] if WINE else [HOME_PAGE])
 
 
 class FirstPaintTest(unittest.TestCase):

@@ -31,12 +31,29 @@ std::string donation_page(const std::string& encoded_item) {
            encoded_item + "&no_note=1&tax=0&no_shipping=1&currency_code=USD";
 }
 
-// A button or link reporting its click, as the system's views do.
-void press(int view, uint32_t at_ms) {
+// Places in the window: on its views, and on its background beside them.
+struct Place {
+    int x, y;
+};
+constexpr Place OK_AT{185, 255}, LOGO_AT{68, 88}, LINK_AT{150, 140}, DONATE_AT{68, 195};
+constexpr Place LINK_PAST_TEXT_AT{320, 140}, BACKGROUND_AT{280, 255}, BELOW_DONATE_AT{68, 233};
+
+void click(Place place, uint32_t at_ms) { headless::click(FAREWELL_WINDOW, place.x, place.y, at_ms); }
+
+void drag(Place from, Place to, uint32_t at_ms) {
+    headless::drag(FAREWELL_WINDOW, from.x, from.y, to.x, to.y, at_ms);
+}
+
+// The left button held down on a place from one moment to another.
+void hold(Place place, uint32_t pressed_at_ms, uint32_t released_at_ms) {
     Message message;
-    message.kind = MessageKind::CONTROL_CLICK;
-    message.view = view;
-    headless::send(message, at_ms);
+    message.window = FAREWELL_WINDOW;
+    message.x = place.x;
+    message.y = place.y;
+    message.kind = MessageKind::LEFT_DOWN;
+    headless::send(message, pressed_at_ms);
+    message.kind = MessageKind::LEFT_UP;
+    headless::send(message, released_at_ms);
 }
 
 void other_message(uint32_t at_ms) {
@@ -151,22 +168,22 @@ TEST_F(FarewellTest, ClicksAndKeysEndTheRunAtOnce) {
         uint32_t ends_at;
     };
     const std::vector<Case> cases = {
-        {"Ok pressed", [] { press(OK_BUTTON, AT); }, {}, AT},
-        {"Ok clicked at its place", [] { headless::click(FAREWELL_WINDOW, 185, 255, AT); }, {}, AT},
+        {"Ok clicked", [] { click(OK_AT, AT); }, {}, AT},
         {"Return", [] { headless::press_key(FAREWELL_WINDOW, KEY_RETURN, MODIFIER_NONE, AT); }, {}, AT},
         {"Space", [] { headless::press_key(FAREWELL_WINDOW, KEY_SPACE, MODIFIER_NONE, AT); }, {}, AT},
         {"Esc", [] { headless::press_key(FAREWELL_WINDOW, KEY_ESCAPE, MODIFIER_NONE, AT); }, {}, AT},
-        {"logo pressed", [] { press(LOGO_BUTTON, AT); }, {HOME_PAGE}, AT},
-        {"logo clicked at its place", [] { headless::click(FAREWELL_WINDOW, 68, 88, AT); }, {HOME_PAGE}, AT},
-        {"link pressed", [] { press(MAKER_LINK, AT); }, {HOME_PAGE}, AT},
-        {"link clicked at its place", [] { headless::click(FAREWELL_WINDOW, 150, 140, AT); }, {HOME_PAGE}, AT},
-        {"Donate pressed", [] { press(DONATE_BUTTON, AT); }, {donation_page("tessaroo")}, AT},
-        {"Donate clicked at its place",
-         [] { headless::click(FAREWELL_WINDOW, 68, 195, AT); },
-         {donation_page("tessaroo")},
+        {"logo clicked", [] { click(LOGO_AT, AT); }, {HOME_PAGE}, AT},
+        {"link clicked", [] { click(LINK_AT, AT); }, {HOME_PAGE}, AT},
+        {"Donate clicked", [] { click(DONATE_AT, AT); }, {donation_page("tessaroo")}, AT},
+        // The click comes with the release: after the limit, before the pass that would notice it.
+        {"logo released just after 30 s", [] { hold(LOGO_AT, LIMIT_MS - 10, LIMIT_MS + 50); }, {HOME_PAGE}, LIMIT_MS + 50},
+        // A button needs the press and the release on it; the link, a release over its view.
+        {"pressed beside Donate, released on it", [] { drag(BACKGROUND_AT, DONATE_AT, AT); }, {}, LAST_POSSIBLE_END_MS},
+        {"pressed on Donate, released beside it", [] { drag(DONATE_AT, BELOW_DONATE_AT, AT); }, {}, LAST_POSSIBLE_END_MS},
+        {"pressed beside the link, released on it past its text",
+         [] { drag(BACKGROUND_AT, LINK_PAST_TEXT_AT, AT); },
+         {HOME_PAGE},
          AT},
-        // Arrives after the limit, before the pass that would notice it.
-        {"logo pressed just after 30 s", [] { press(LOGO_BUTTON, LIMIT_MS + 50); }, {HOME_PAGE}, LIMIT_MS + 50},
         // Texts, the frame and the background report nothing: the countdown runs out.
         {"greeting clicked",
          [] { headless::click(FAREWELL_WINDOW, 230, 70, AT); },
@@ -220,7 +237,7 @@ TEST_F(FarewellTest, DonationAddressCarriesTheProgramFileName) {
         SCOPED_TRACE(path);
         ASSERT_NO_FATAL_FAILURE(start());
         headless::set_executable_path(path);
-        press(DONATE_BUTTON, 2000);
+        click(DONATE_AT, 2000);
 
         EXPECT_EQ(headless::run(run_farewell), 0);
 

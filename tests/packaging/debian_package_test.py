@@ -20,6 +20,7 @@ import unittest
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from formats import formats_not_named  # noqa: E402
 from needs import skip_without  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -107,6 +108,9 @@ class DebianPackageTest(unittest.TestCase):
         for name, value in expected.items():
             with self.subTest(field=name):
                 self.assertEqual(self.field(name), value)
+
+    def test_description_names_every_format_the_game_reads(self):
+        self.assertEqual(formats_not_named(self.field("Description")), [])
 
     def test_depends_on_the_runtime_packages_only(self):
         depends = depends_names(self.field("Depends"))

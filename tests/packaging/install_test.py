@@ -17,6 +17,7 @@ import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from formats import formats_not_named  # noqa: E402
 from needs import skip_without  # noqa: E402
 
 BUILD = os.environ.get("TESSAROO_BUILD_DIR", "")
@@ -88,6 +89,8 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable"), f"{APP_ID}.desktop")
         self.assertEqual(component.find("releases/release").get("version"), VERSION)
+        description = " ".join(component.find("description").itertext())
+        self.assertEqual(formats_not_named(description), [], "formats the description leaves out")
 
     def test_desktop_entry_icon_in_every_theme_size(self):
         name = desktop_entry(self.path(DESKTOP))["Icon"]

@@ -184,6 +184,59 @@ TEST_F(WindowTest, RightClicksDoubleClicksShortcutsAndCloseRequests) {
     EXPECT_TRUE(window_exists(MAIN_WINDOW));  // a close request closes nothing
 }
 
+// The system's buttons are clicked by a press and a release on them; the link
+// by a release anywhere over its view, wherever the press went down; an image
+// view by the press itself.
+TEST(SystemViewClicksTest, ButtonsNeedThePressAndTheReleaseTheLinkTheRelease) {
+    constexpr int WINDOW = 7, PICTURE = 20, PUSH = 21, IMAGE_BUTTON = 22, LINK = 23;
+    struct Point {
+        int x, y;
+    };
+    constexpr Point BACKGROUND{280, 90}, ON_PICTURE{25, 25}, ON_PUSH{125, 15}, ON_IMAGE_BUTTON{225, 15},
+        ON_LINK_TEXT{110, 60}, ON_LINK_PAST_TEXT{240, 60}, ON_TEXT{40, 80};
+    struct Case {
+        const char* name;
+        Point press, release;
+        std::vector<UiEvent> expected;
+    };
+    const UiEvent push{EventKind::VIEW_CLICK, PUSH}, image_button{EventKind::VIEW_CLICK, IMAGE_BUTTON},
+        link{EventKind::VIEW_CLICK, LINK}, picture{EventKind::VIEW_CLICK, PICTURE};
+    const std::vector<Case> cases = {
+        {"push button", ON_PUSH, ON_PUSH, {push}},
+        {"image button", ON_IMAGE_BUTTON, ON_IMAGE_BUTTON, {image_button}},
+        {"background onto push button", BACKGROUND, ON_PUSH, {}},
+        {"background onto image button", BACKGROUND, ON_IMAGE_BUTTON, {}},
+        {"text onto image button", ON_TEXT, ON_IMAGE_BUTTON, {}},
+        {"push button off onto the background", ON_PUSH, BACKGROUND, {}},
+        {"push button onto image button", ON_PUSH, ON_IMAGE_BUTTON, {}},
+        {"image button onto push button", ON_IMAGE_BUTTON, ON_PUSH, {}},
+        {"link's text", ON_LINK_TEXT, ON_LINK_TEXT, {link}},
+        {"link past its text", ON_LINK_PAST_TEXT, ON_LINK_PAST_TEXT, {link}},
+        {"background onto link", BACKGROUND, ON_LINK_PAST_TEXT, {link}},
+        {"push button onto link", ON_PUSH, ON_LINK_TEXT, {link}},
+        {"link off onto the background", ON_LINK_TEXT, BACKGROUND, {}},
+        {"picture onto push button", ON_PICTURE, ON_PUSH, {picture}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset();
+        ASSERT_TRUE(platform_start());
+        ASSERT_TRUE(open_window(WINDOW, "", 300, 100, WindowStyle::BORDERLESS));
+        create_image_view(WINDOW, PICTURE, {0, 0, 50, 50});
+        create_push_button(WINDOW, PUSH, {100, 0, 50, 30}, "Push");
+        create_image_button(WINDOW, IMAGE_BUTTON, {200, 0, 50, 30}, NO_IMAGE);
+        create_hyperlink(WINDOW, LINK, {100, 50, 150, 20}, "link", {0, 0, 255}, true);
+        create_text_view(WINDOW, ANY_VIEW_NUMBER, {0, 70, 80, 20}, "text", false);
+        headless::drag(WINDOW, c.press.x, c.press.y, c.release.x, c.release.y, 0);
+        EXPECT_EQ(events_until_quiet(), c.expected);
+    }
+
+    // Each click of a double click on a button counts, as on the system's own buttons.
+    headless::double_click(WINDOW, ON_PUSH.x, ON_PUSH.y, 0);
+    EXPECT_EQ(events_until_quiet(), (std::vector<UiEvent>{push, push}));
+    headless::reset();
+}
+
 TEST_F(WindowTest, IdenticalCollectedEventsInARowCountOnce) {
     Message close;
     close.kind = MessageKind::CLOSE;
