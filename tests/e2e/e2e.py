@@ -361,7 +361,12 @@ class WinTest(PlayerTest):
     """A game won by clicks, then each way out of the farewell window."""
 
     def test_return(self):
+        """Won: the whole picture shows the test picture's columns of one device
+        pixel (left of the farewell window), as sharp as the screen allows; then
+        Return."""
         self.win()
+        left, top, _, _ = self.client()
+        self.assertTrue(detail_on_screen(Shot(), left, top, 0), "the one-pixel columns are not on the screen")
         key("Return")
         self.assert_ends_cleanly()
 
@@ -426,15 +431,6 @@ class WinTest(PlayerTest):
         subprocess.run(["heif-enc", "-q", "90", self.picture, "-o", photo], check=True,
                        capture_output=True)
         self.win(photo)
-        key("Return")
-        self.assert_ends_cleanly()
-
-    def test_the_screen_shows_the_pictures_finest_detail(self):
-        """The test picture's columns of one device pixel, seen on the screen in
-        the whole picture after the win (left of the farewell window)."""
-        self.win()
-        left, top, _, _ = self.client()
-        self.assertTrue(detail_on_screen(Shot(), left, top, 0), "the one-pixel columns are not on the screen")
         key("Return")
         self.assert_ends_cleanly()
 
