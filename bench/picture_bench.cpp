@@ -19,12 +19,12 @@
 
 #include "bench/bench_inputs.h"
 #include "bench/peak_memory.h"
-#include "media/byte_source.h"
-#include "media/jpeg_reader.h"
-#include "media/picture_file.h"
+#include "media/files/byte_source.h"
+#include "media/files/picture_file.h"
+#include "media/jpeg/jpeg_reader.h"
 #include "media/pictures.h"
-#include "media/png_reader.h"
-#include "media/scaling.h"
+#include "media/png/png_reader.h"
+#include "media/resampling/scaling.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include "game/flow.h"
 #include "maker/maker.h"
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "media/pictures.h"
 #include "platform/clock.h"
 #include "platform/event.h"

@@ -2,7 +2,7 @@
 #include "game/board_view.h"
 
 #include "maker/maker.h"
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "media/pictures.h"
 #include "platform/window.h"
 #include "rules/board.h"

@@ -6,8 +6,8 @@
 
 #include "game/board_view.h"
 #include "game/messages.h"
-#include "media/move_sound.h"
 #include "media/pictures.h"
+#include "media/sound/move_sound.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/event.h"

@@ -8,15 +8,15 @@
 // HEIF files, whose libraries take the whole file from memory.
 #include "media/pictures.h"
 
-#include "media/assets.h"
-#include "media/bitmap_rows.h"
-#include "media/heif_reader.h"
-#include "media/jpeg_reader.h"
-#include "media/picture_file.h"
-#include "media/picture_limits.h"
-#include "media/png_reader.h"
-#include "media/scaling.h"
-#include "media/webp_reader.h"
+#include "media/assets/assets.h"
+#include "media/bitmap/bitmap_rows.h"
+#include "media/files/picture_file.h"
+#include "media/files/picture_limits.h"
+#include "media/heif/heif_reader.h"
+#include "media/jpeg/jpeg_reader.h"
+#include "media/png/png_reader.h"
+#include "media/resampling/scaling.h"
+#include "media/webp/webp_reader.h"
 #include "rules/board.h"
 
 namespace {

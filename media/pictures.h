@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "platform/image.h"
 
 constexpr int WORKING_PICTURE = 12;

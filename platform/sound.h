@@ -1,5 +1,5 @@
 // Sound output: numbered sounds loaded from RIFF WAVE bytes and played in the
-// background. Called by media/move_sound only.
+// background. Called by media/sound/move_sound only.
 #pragma once
 
 #include <cstddef>

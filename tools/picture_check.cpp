@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "media/picture_file.h"
+#include "media/files/picture_file.h"
 #include "media/pictures.h"
-#include "media/scaling.h"
+#include "media/resampling/scaling.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/assets.h"
+#include "media/assets/assets.h"
 
 namespace {
 

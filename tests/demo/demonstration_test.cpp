@@ -8,7 +8,7 @@
 
 #include "game/board_view.h"
 #include "game/flow.h"
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "media/pictures.h"
 #include "platform/clock.h"
 #include "platform/core.h"

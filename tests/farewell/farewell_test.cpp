@@ -10,7 +10,7 @@
 #include "farewell/farewell.h"
 #include "game/board_view.h"
 #include "game/flow.h"
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "media/pictures.h"
 #include "platform/core.h"
 #include "platform/headless/headless.h"

@@ -11,7 +11,7 @@
 #include "fixtures.h"
 #include "reference_decoders.h"
 #include "tests/pictures/declared_sizes.h"
-#include "media/picture_limits.h"
+#include "media/files/picture_limits.h"
 #include "media/pictures.h"
 #include "rules/board.h"
 

@@ -1,6 +1,6 @@
 // The orientation tag read from an Exif block in either byte order, wherever it
 // stands in the first directory; anything unreadable counts as upright.
-#include "media/exif_orientation.h"
+#include "media/jpeg/exif_orientation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "fixtures.h"
-#include "media/file_access.h"
-#include "media/picture_file.h"
-#include "media/picture_limits.h"
+#include "media/files/file_access.h"
+#include "media/files/picture_file.h"
+#include "media/files/picture_limits.h"
 #include "media/pictures.h"
 
 #ifdef _WIN32

@@ -5,7 +5,7 @@
 
 #include "fixtures.h"
 #include "media/pictures.h"
-#include "media/scaling.h"
+#include "media/resampling/scaling.h"
 #include "reference_decoders.h"
 
 namespace {

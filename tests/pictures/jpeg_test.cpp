@@ -5,9 +5,9 @@
 #include <set>
 
 #include "fixtures.h"
-#include "media/assets.h"
-#include "media/jpeg_reader.h"
-#include "media/scaling.h"
+#include "media/assets/assets.h"
+#include "media/jpeg/jpeg_reader.h"
+#include "media/resampling/scaling.h"
 #include "media/pictures.h"
 #include "rules/board.h"
 

@@ -7,8 +7,8 @@
 
 #include "fixtures.h"
 #include "media/pictures.h"
-#include "media/png_reader.h"
-#include "media/scaling.h"
+#include "media/png/png_reader.h"
+#include "media/resampling/scaling.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "fixtures.h"
-#include "media/png_reader.h"
+#include "media/png/png_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fixtures.h"
 #include "media/pictures.h"
-#include "media/scaling.h"
+#include "media/resampling/scaling.h"
 #include "rules/board.h"
 
 namespace {

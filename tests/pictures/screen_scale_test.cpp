@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "media/pictures.h"
 #include "platform/headless/headless.h"
 #include "rules/board.h"

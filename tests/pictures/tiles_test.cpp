@@ -5,7 +5,7 @@
 #include <set>
 
 #include "fixtures.h"
-#include "media/jpeg_reader.h"
+#include "media/jpeg/jpeg_reader.h"
 #include "media/pictures.h"
 #include "rules/board.h"
 

@@ -7,8 +7,8 @@
 
 #include "fixtures.h"
 #include "media/pictures.h"
-#include "media/scaling.h"
-#include "media/webp_reader.h"
+#include "media/resampling/scaling.h"
+#include "media/webp/webp_reader.h"
 #include "reference_decoders.h"
 
 namespace {

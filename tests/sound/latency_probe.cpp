@@ -4,8 +4,8 @@
 // the moment a buffer it has just filled begins with the click.
 //
 // Usage: sound_latency_probe [DRIVER [PLAYS]]   (DRIVER: disk (default) or dummy)
-#include "media/assets.h"
-#include "media/move_sound.h"
+#include "media/assets/assets.h"
+#include "media/sound/move_sound.h"
 
 #include <SDL.h>
 

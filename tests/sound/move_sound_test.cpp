@@ -1,7 +1,7 @@
 // The move click as heard: SDL's disk driver captures what the mixer produced.
-#include "media/move_sound.h"
+#include "media/sound/move_sound.h"
 
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "platform/sound.h"
 #include "tests/sound/disk_audio.h"
 

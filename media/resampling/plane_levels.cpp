@@ -1,13 +1,13 @@
 // The whole picture goes through a table of levels per plane; the averaged one
 // averages each plane on its own in floating point, with the scaler's area
 // taps, and maps only the target's samples.
-#include "media/plane_levels.h"
+#include "media/resampling/plane_levels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "media/scaling.h"
+#include "media/resampling/scaling.h"
 
 namespace {
 

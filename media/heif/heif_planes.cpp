@@ -17,11 +17,11 @@
 //     (limited range expanded, as the AV1 image format's rules say for alpha);
 //     identity in limited range (see hand_identity_planes_over), luma's range
 //     for all three, as the AV1 image format's reference decoder reads it.
-#include "media/heif_planes.h"
+#include "media/heif/heif_planes.h"
 
 #include <cstring>
 
-#include "media/picture_limits.h"
+#include "media/files/picture_limits.h"
 
 namespace {
 

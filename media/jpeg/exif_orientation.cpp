@@ -1,6 +1,6 @@
 // Reads the TIFF structure inside the Exif block only as far as the first image
 // directory, where cameras store the orientation tag (0x0112).
-#include "media/exif_orientation.h"
+#include "media/jpeg/exif_orientation.h"
 
 #include <cstring>
 #include <utility>

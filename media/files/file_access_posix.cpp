@@ -1,6 +1,6 @@
 // POSIX files: opened non-blocking, so a FIFO or a device never waits for a
 // writer before fstat has refused it; positional reads with pread.
-#include "media/file_access.h"
+#include "media/files/file_access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

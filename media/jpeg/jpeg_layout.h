@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/byte_source.h"
+#include "media/files/byte_source.h"
 
 struct JpegSegment {
     uint8_t marker = 0;                // the byte after 0xFF

@@ -2,7 +2,7 @@
 // short; the first frame's bitstream goes to the incremental decoder, which
 // writes straight into our zeroed image and reports how many rows it finished,
 // so a damaged or truncated stream still leaves those rows.
-#include "media/webp_reader.h"
+#include "media/webp/webp_reader.h"
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/picture_limits.h"
+#include "media/files/picture_limits.h"
 
 namespace {
 

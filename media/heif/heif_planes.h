@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "media/heif_owned.h"
-#include "media/plane_levels.h"
+#include "media/heif/heif_owned.h"
+#include "media/resampling/plane_levels.h"
 
 // A colour box of identity (GBR) in limited range, whose conversion libheif
 // 1.15 gets wrong (it narrows the range once more instead of expanding it), is

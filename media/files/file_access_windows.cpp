@@ -4,7 +4,7 @@
 // positional reads go to ReadFile with an offset, which the C runtime lacks.
 // ReadFile moves a synchronous file's position even then, so the position is
 // put back: a reader may go on reading from where it was.
-#include "media/file_access.h"
+#include "media/files/file_access.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "media/jpeg_source.h"
+#include "media/jpeg/jpeg_source.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "media/byte_source.h"
+#include "media/files/byte_source.h"
 #include "platform/image.h"
 
 struct BitmapLoad {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "media/byte_source.h"
+#include "media/files/byte_source.h"
 #include "platform/image.h"
 
 struct JpegPicture {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/area_rows.h"
+#include "media/resampling/area_rows.h"
 #include "platform/image.h"
 
 // For each target position along one axis, the source positions it draws on

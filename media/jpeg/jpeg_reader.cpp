@@ -1,18 +1,18 @@
 // libjpeg drives the decoding. Its errors return here through longjmp, so the
 // function that calls setjmp keeps all its state in a record that outlives the
 // jump and holds no object whose destructor the jump would skip.
-#include "media/jpeg_reader.h"
+#include "media/jpeg/jpeg_reader.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <vector>
 
-#include "media/exif_orientation.h"
-#include "media/jpeg_dc_store.h"
-#include "media/jpeg_layout.h"
-#include "media/jpeg_source.h"
-#include "media/picture_limits.h"
-#include "media/scaling.h"
+#include "media/files/picture_limits.h"
+#include "media/jpeg/exif_orientation.h"
+#include "media/jpeg/jpeg_dc_store.h"
+#include "media/jpeg/jpeg_layout.h"
+#include "media/jpeg/jpeg_source.h"
+#include "media/resampling/scaling.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // [y*T, (y+1)*T), in units of 1/T of a source row (S, T: source and target
 // heights). A target pixel is then the sum of overlap * value over its area,
 // divided by S * (source width): exact integers until the one rounding.
-#include "media/area_rows.h"
+#include "media/resampling/area_rows.h"
 
 #include <algorithm>
 

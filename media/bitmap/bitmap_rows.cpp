@@ -1,13 +1,13 @@
 // A bitmap stores its rows bottom-up, so bands of rows are read from the end of
 // the pixel data backwards and handed over top row first.
-#include "media/bitmap_rows.h"
+#include "media/bitmap/bitmap_rows.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "media/picture_limits.h"
-#include "media/scaling.h"
+#include "media/files/picture_limits.h"
+#include "media/resampling/scaling.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // it has arrived, so data that ends early simply leaves the later rows unset.
 // Its errors return here through longjmp, so the function that calls setjmp
 // keeps all its state in a record that outlives the jump.
-#include "media/png_reader.h"
+#include "media/png/png_reader.h"
 
 #include <csetjmp>
 #include <vector>
 
 #include <png.h>
 
-#include "media/file_access.h"
-#include "media/picture_limits.h"
-#include "media/scaling.h"
+#include "media/files/file_access.h"
+#include "media/files/picture_limits.h"
+#include "media/resampling/scaling.h"
 
 namespace {
 

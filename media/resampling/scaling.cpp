@@ -2,7 +2,7 @@
 // added with its vertical weights into every target row it contributes to.
 // 24-bit pictures that are not made taller take the exact integer way of
 // area_rows instead.
-#include "media/scaling.h"
+#include "media/resampling/scaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // first chunk's beginning). The still file made of them has one 'av01' item
 // for the colour track's first sample and, when an alpha track refers to it,
 // a second one marked as its alpha, each with the sample entry's properties.
-#include "media/avif_sequence.h"
+#include "media/heif/avif_sequence.h"
 
 #include <cstring>
 #include <string>

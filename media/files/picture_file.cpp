@@ -1,9 +1,9 @@
-// Only a regular file is opened (see media/file_access.h), and its size is
+// Only a regular file is opened (see media/files/file_access.h), and its size is
 // checked before anything is read.
-#include "media/picture_file.h"
+#include "media/files/picture_file.h"
 
-#include "media/file_access.h"
-#include "media/picture_limits.h"
+#include "media/files/file_access.h"
+#include "media/files/picture_limits.h"
 
 std::optional<PictureFile> open_picture_file(const std::string& path) {
     const auto file = open_regular_file(path);

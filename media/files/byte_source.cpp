@@ -1,11 +1,11 @@
 // A file is read at offsets into one reused buffer: fresh memory is costly to
 // touch, and the file may be much larger than anything the decoders keep.
-#include "media/byte_source.h"
+#include "media/files/byte_source.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "media/file_access.h"
+#include "media/files/file_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Walks the markers from the start-of-image marker. Coded data is skipped by
 // looking for the next 0xFF that is neither a stuffed 0xFF 0x00 nor a restart
 // marker.
-#include "media/jpeg_layout.h"
+#include "media/jpeg/jpeg_layout.h"
 
 #include <algorithm>
 

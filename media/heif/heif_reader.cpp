@@ -7,7 +7,7 @@
 // its first frame, wrapped as a still picture (avif_sequence.h). Sizes are
 // checked on the handle, before anything is decoded; the library's own side
 // limit is set to ours.
-#include "media/heif_reader.h"
+#include "media/heif/heif_reader.h"
 
 #include <libheif/heif.h>
 
@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "media/avif_sequence.h"
-#include "media/heif_owned.h"
-#include "media/heif_planes.h"
-#include "media/picture_limits.h"
-#include "media/scaling.h"
+#include "media/files/picture_limits.h"
+#include "media/heif/avif_sequence.h"
+#include "media/heif/heif_owned.h"
+#include "media/heif/heif_planes.h"
+#include "media/resampling/scaling.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // come here, and each access gets a window of whole blocks filled from the
 // store, and emptied back into it at the next access when it could have been
 // written. The window's AC coefficients are zero outside what was filled in.
-#include "media/jpeg_dc_store.h"
+#include "media/jpeg/jpeg_dc_store.h"
 
 #include <cstdlib>
 #include <cstring>

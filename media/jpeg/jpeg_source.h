@@ -10,7 +10,7 @@
 #include <cstdio>  // jpeglib.h needs size_t and FILE declared first
 #include <jpeglib.h>
 
-#include "media/byte_source.h"
+#include "media/files/byte_source.h"
 
 struct ByteRange {
     size_t begin = 0;

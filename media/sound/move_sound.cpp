@@ -1,7 +1,7 @@
 // The move click: sound 0, loaded from the built-in WAV when the output starts.
-#include "media/move_sound.h"
+#include "media/sound/move_sound.h"
 
-#include "media/assets.h"
+#include "media/assets/assets.h"
 #include "platform/sound.h"
 
 namespace {
