@@ -122,29 +122,30 @@ def frame_extents(window):
     return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
 
-def listed_by_taskbar(window):
+def listed_by_taskbar(window, environment=None):
     """Whether taskbars and window switchers list the window: the window manager
     manages it (the root's _NET_CLIENT_LIST holds it) and it does not ask to be
-    left out (_NET_WM_STATE_SKIP_TASKBAR); under Wine, also its Windows style."""
+    left out (_NET_WM_STATE_SKIP_TASKBAR); under Wine, also its Windows style,
+    read in the Wine of the program's environment (its prefix and DPI)."""
     clients = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"],
                              capture_output=True, text=True).stdout
     state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"],
                            capture_output=True, text=True).stdout
     managed = int(window) in {int(n, 16) for n in re.findall(r"0x[0-9a-fA-F]+", clients)}
     listed = managed and "_NET_WM_STATE_SKIP_TASKBAR" not in state
-    return listed and (not WINE or listed_by_windows_taskbar(client_geometry(window)))
+    return listed and (not WINE or listed_by_windows_taskbar(client_geometry(window), environment))
 
 
 WS_EX_TOOLWINDOW, WS_EX_APPWINDOW, WS_EX_NOACTIVATE = 0x80, 0x40000, 0x8000000
 
 
-def listed_by_windows_taskbar(client):
+def listed_by_windows_taskbar(client, environment=None):
     """Under Wine: whether the Windows window whose client area is at this place
     of the screen (x, y, width, height) has a style the Windows taskbar and
     Alt+Tab list: WS_EX_APPWINDOW, or no owner and no WS_EX_TOOLWINDOW; never
     WS_EX_NOACTIVATE. The window_styles program reads the styles."""
     listing = subprocess.run([WINE, os.environ["TESSAROO_WINDOW_STYLES"]], capture_output=True,
-                             text=True).stdout
+                             text=True, env=dict(os.environ, **(environment or {}))).stdout
     for line in listing.splitlines():
         x, y, width, height, style, owned = (int(field) for field in line.split())
         if (x, y, width, height) == tuple(client):

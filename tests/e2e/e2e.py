@@ -222,7 +222,7 @@ class PlayerTest(unittest.TestCase):
         self.assertLessEqual(abs(x - (screen_width - width) // 2), off_by)
         self.assertLessEqual(abs(y - (screen_height - height) // 2), off_by)
         # A player who covers it finds it again in the taskbar and the window switcher.
-        self.assertTrue(wait_for(lambda: listed_by_taskbar(farewell), 2),
+        self.assertTrue(wait_for(lambda: listed_by_taskbar(farewell, desktop_environment()), 2),
                         "the farewell window is not listed by the taskbar")
         return farewell
 

@@ -23,6 +23,8 @@ BOOL CALLBACK print_window(HWND window, LPARAM) {
 }  // namespace
 
 int main() {
+    // Places in the screen's own pixels, as the game's are at any desktop scale.
+    SetProcessDPIAware();
     EnumWindows(print_window, 0);
     return 0;
 }
