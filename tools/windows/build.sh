@@ -7,7 +7,14 @@ set -eu
 cd "$(dirname "$0")/../.."
 
 tools/windows/deps.sh
-cmake --preset windows >/dev/null
+# A build folder configured against another prefix (the libraries of other
+# pinned versions) keeps that prefix's paths in its cache: it is configured anew.
+fresh=""
+cache=build/windows/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qx "TESSAROO_WINDOWS_PREFIX:PATH=$(tools/windows/deps.sh --prefix)" "$cache"; then
+    fresh=--fresh
+fi
+cmake --preset windows $fresh >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 cpack --config build/windows/CPackConfig.cmake -B build/windows/packages >/dev/null
 ls -l build/windows/game/Tessaroo.exe build/windows/packages/Tessaroo-*-win64.*

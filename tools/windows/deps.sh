@@ -5,15 +5,20 @@
 # already built there is kept, so a second run only checks. Installs the Debian
 # packages it needs first (as root). Prints the prefix on its last line.
 #   tools/windows/deps.sh
+#   tools/windows/deps.sh --prefix    only prints the prefix
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 versions_file=$here/versions
 toolchain=$here/toolchain.cmake
 
-"$here/../install-deps.sh" --windows
-
 key=$(sha1sum "$versions_file" | cut -c1-12)
 prefix=${TESSAROO_WINDOWS_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaroo/windows-$key}
+if [ "${1:-}" = "--prefix" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+"$here/../install-deps.sh" --windows
 triple=x86_64-w64-mingw32
 jobs=$(nproc)
 mkdir -p "$prefix/stamps"
@@ -106,22 +111,47 @@ build_libheif() {
         -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
 }
 
-# The game uses SDL's audio and its bitmap reader only: no video, rendering,
-# game controllers or sensors (about 40 % of SDL's build).
+# The game uses SDL's audio and its bitmap reader only: no rendering, game
+# controllers or sensors (about 40 % of SDL's build). The video part stays: on
+# Windows SDL's core refers to it.
 build_libsdl2() {
-    cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_VIDEO=OFF -DSDL_RENDER=OFF \
+    cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RENDER=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
         -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_XINPUT=OFF
 }
 
+# Only the parts of wx the game uses are built (a frame, a panel, static texts
+# and boxes, buttons, the generic hyperlink, the message box, the file dialog,
+# accelerators, bitmaps, the display's geometry), with precompiled headers: a
+# third of the full library's compile time.
+wx_unused="--disable-grid --disable-dataviewctrl --disable-treelist --disable-calendar
+    --disable-datepick --disable-timepick --disable-animatectrl --disable-richtooltip
+    --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox --disable-filectrl
+    --disable-fontpicker --disable-colourpicker --disable-dirpicker --disable-filepicker
+    --disable-collpane --disable-headerctrl --disable-infobar --disable-notifmsg
+    --disable-odcombobox --disable-bmpcombobox --disable-rearrangectrl --disable-searchctrl
+    --disable-splitter --disable-wizarddlg --disable-tipdlg --disable-splash --disable-printarch
+    --disable-postscript --disable-mdi --disable-mdidoc --disable-docview --disable-svg
+    --disable-sound --disable-joystick --disable-help --disable-mshtmlhelp --disable-htmlhelp
+    --disable-xrc --disable-sockets --disable-protocols --disable-url --disable-fs_inet
+    --disable-ipc --disable-debugreport --disable-aboutdlg --disable-addremovectrl
+    --disable-actindicator --disable-prefseditor --disable-taskbaricon --disable-toolbook
+    --disable-treebook --disable-listbook --disable-choicebook --disable-richmsgdlg
+    --disable-creddlg --disable-finddlg --disable-fontdlg --disable-numberdlg
+    --disable-progressdlg --disable-busyinfo --disable-metafile --disable-dragimage
+    --disable-uiactionsim --disable-fswatcher --disable-dialupman --disable-spellcheck
+    --disable-gif --disable-pcx --disable-tga --disable-iff --disable-pnm --disable-tarstream
+    --disable-fs_zip --disable-fs_archive --disable-arcstream"
+
 build_wxwidgets3_2() {
     # Debian's source has wx's bundled image libraries removed: it uses the prefix's.
-    ./configure --host=$triple --prefix="$prefix" --with-msw --disable-shared \
+    # shellcheck disable=SC2086
+    ./configure --host=$triple --prefix="$prefix" --with-msw --disable-shared --enable-pch \
         --with-libjpeg=sys --with-libpng=sys --with-zlib=sys --without-expat \
         --without-libtiff --with-regex=builtin --without-opengl --disable-webview \
         --disable-mediactrl --disable-richtext --disable-aui --disable-stc \
         --disable-propgrid --disable-ribbon --disable-html --disable-webrequest \
-        --disable-secretstore --without-liblzma --disable-debug_info \
+        --disable-secretstore --without-liblzma --disable-debug_info $wx_unused \
         CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >"$work/configure.log" 2>&1
     make -j "$jobs" >"$work/build.log" 2>&1
     make install >"$work/install.log" 2>&1
