@@ -89,26 +89,31 @@ void filter_row_across(const Resampler& r, const uint8_t* row, float* out) {
     else filter_across<3, 3, false>(r.across, row, out, r.target_width);
 }
 
-}  // namespace
-
-FilterTaps area_average_taps(int source_size, int target_size) {
+// The taps of each of the target's pixels in turn, added by ADD_TAPS(taps, i),
+// with the index of each pixel's first tap and one past the last.
+template <class AddTaps>
+FilterTaps taps_of_each_pixel(int target_size, AddTaps add_taps) {
     FilterTaps taps;
     for (int i = 0; i < target_size; ++i) {
         taps.first_tap.push_back(int(taps.source.size()));
-        add_area_taps(taps, source_size, target_size, i);
+        add_taps(taps, i);
     }
     taps.first_tap.push_back(int(taps.source.size()));
     return taps;
 }
 
+}  // namespace
+
+FilterTaps area_average_taps(int source_size, int target_size) {
+    return taps_of_each_pixel(target_size, [&](FilterTaps& taps, int i) {
+        add_area_taps(taps, source_size, target_size, i);
+    });
+}
+
 FilterTaps mitchell_taps(int source_size, int target_size) {
-    FilterTaps taps;
-    for (int i = 0; i < target_size; ++i) {
-        taps.first_tap.push_back(int(taps.source.size()));
+    return taps_of_each_pixel(target_size, [&](FilterTaps& taps, int i) {
         add_mitchell_taps(taps, source_size, target_size, i);
-    }
-    taps.first_tap.push_back(int(taps.source.size()));
-    return taps;
+    });
 }
 
 Resampler make_resampler(int source_width, int source_height, int depth, int target_width,
