@@ -42,6 +42,9 @@ DONATION_PAGE = ("https://www.paypal.com/xclick/business=donate%40corvenna.examp
                  "&item_name=Donation%20for%20" + PROGRAM_NAME +
                  "&no_note=1&tax=0&no_shipping=1&currency_code=USD")
 FAREWELL_SIZE = (device(360), device(295))
+# How long a window is waited for to appear or become active: enough for a
+# busy shared machine to catch up, never reached when the game works.
+LIVENESS_S = 30
 # The farewell window's views, by their place in its client area (logical).
 OK_BUTTON_AT = (185, 255)
 LOGO_AT = (68, 88)
@@ -116,7 +119,7 @@ class PlayerTest(unittest.TestCase):
         write_png(self.picture, device(400), device(300), fixture_pixel)
         self.opener = StandInOpener()
         self.game = Program(GAME, path=self.opener.path(), environment=desktop_environment())
-        self.window = find_window(MAIN_TITLE)
+        self.window = find_window(MAIN_TITLE, timeout=LIVENESS_S)
         self.assertIsNotNone(self.window, "no main window")
         self.demonstration_over = False
 
@@ -211,10 +214,13 @@ class PlayerTest(unittest.TestCase):
 
     def wait_for_farewell(self):
         """The farewell window, looked for often; self.farewell_seen is when it was seen."""
-        farewell = wait_for(self.farewell_window, 5, interval=0.01)
+        farewell = wait_for(self.farewell_window, LIVENESS_S, interval=0.01)
         self.farewell_seen = time.monotonic()
         self.assertIsNotNone(farewell, "no farewell window")
-        self.assertTrue(wait_for(lambda: active_window() == farewell, 5), "the farewell window is not active")
+        if not wait_for(lambda: active_window() == farewell, LIVENESS_S):
+            active = active_window()
+            self.fail("the farewell window is not active: the window manager has {!r} active".format(
+                xdotool("getwindowname", active) if active else None))
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
         # GTK centres in logical pixels: above scale 1 a device pixel may be lost.
