@@ -330,8 +330,11 @@ class Program:
 
 def wine_system_process(command_line):
     """Wine's server and the Windows system programs it runs for every program
-    (services.exe, explorer.exe, winedevice.exe...): the system's, not the game's."""
+    (services.exe, explorer.exe, winedevice.exe...): the system's, not the game's.
+    The browser launcher an address is handed to is the run's own."""
     program = command_line.split(" ", 1)[0].lower()
+    if program.endswith("\\winebrowser.exe"):
+        return False
     return program.endswith("wineserver") or program.startswith("c:\\windows\\")
 
 

@@ -129,15 +129,14 @@ class PlayerTest(unittest.TestCase):
         self.folder.cleanup()
 
     def assert_ends_cleanly(self, timeout=5, opened=()):
-        """Exit code 0, the addresses handed to the opener, and nothing left running."""
+        """Exit code 0, nothing left running, and then, when no opener the run
+        started can still record one, the addresses handed to the opener."""
         code = self.game.exit_code(timeout)
         self.assertEqual(code, 0, "exit code {}; standard error:\n{}".format(
             code, self.game.error_output()))
-        if opened:
-            wait_for(lambda: len(self.opener.opened()) >= len(opened), 5)
-        self.assertEqual(self.opener.opened(), list(opened))
         wait_for(lambda: not processes_left(), 5)
         self.assertEqual(processes_left(), [], "left running")
+        self.assertEqual(self.opener.opened(), list(opened))
 
     def client(self):
         return client_geometry(self.window)
@@ -205,6 +204,20 @@ class PlayerTest(unittest.TestCase):
             previous = board
             time.sleep(0.2)
         return None
+
+    def windows_until_exit(self, timeout=5):
+        """The game's windows (name and size) seen while it runs on, looked for
+        until it ends, apart from the main window and the file chooser."""
+        seen = set()
+        deadline = time.monotonic() + timeout
+        while self.game.exit_code(0) is None and time.monotonic() < deadline:
+            for window in self.game.windows():
+                name = xdotool("getwindowname", window)
+                if window == self.window or name == "Choose a picture":
+                    continue
+                with contextlib.suppress(AttributeError):  # gone meanwhile
+                    seen.add("{!r} {}x{}".format(name, *client_geometry(window)[2:]))
+        return seen
 
     def farewell_window(self):
         for window in self.game.windows():
@@ -311,14 +324,25 @@ class GameTest(PlayerTest):
         self.assertEqual(moved[blank], board[mover])
 
         # A look at the whole picture for two seconds: the square no tile
-        # carries shows, and stays at least a second after it was seen (seeing
-        # it may lag the key by up to a second on a busy machine).
-        key("ctrl+p")
+        # carries shows, then goes. The look began after the start of the last
+        # shot without it and ended before the end of the first shot without it
+        # again, so that span, however late the shots, is at least the look.
         uncut = lambda: close_to(Shot().mean(left + device(320), top + device(220), device(58), device(58)), UNCUT)
-        self.assertTrue(wait_for(uncut, 1.5), "the whole picture did not show")
-        seen = time.monotonic()
-        self.assertTrue(wait_for(lambda: not uncut(), 4), "the whole picture stayed")
-        self.assertGreaterEqual(time.monotonic() - seen, 1.0, "the whole picture went before two seconds")
+        before_look = time.monotonic()
+        key("ctrl+p")
+        showed, deadline = False, time.monotonic() + 6
+        while time.monotonic() < deadline:
+            shot_began = time.monotonic()
+            if uncut():
+                showed = True
+            elif showed:
+                break
+            else:
+                before_look = shot_began
+        after_look = time.monotonic()
+        self.assertTrue(showed, "the whole picture did not show")
+        self.assertLess(after_look, deadline, "the whole picture stayed")
+        self.assertGreaterEqual(after_look - before_look, 2.0, "the whole picture went before two seconds")
         self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
 
         self.give_up()
@@ -339,8 +363,8 @@ class GameTest(PlayerTest):
     def test_cancelled_chooser_ends_silently(self):
         self.open_chooser()
         key("Escape")
+        self.assertEqual(self.windows_until_exit(), set(), "windows shown after the chooser")
         self.assert_ends_cleanly()
-        self.assertIsNone(self.farewell_window())
 
     def test_a_file_that_is_no_picture_ends_silently(self):
         not_a_picture = os.path.join(self.folder.name, "notes.png")
@@ -348,6 +372,7 @@ class GameTest(PlayerTest):
             f.write("This is a shopping list, not a picture.\n")
         self.open_chooser()
         self.type_path(not_a_picture)
+        self.assertEqual(self.windows_until_exit(), set(), "windows shown after the chooser")
         self.assert_ends_cleanly()
 
 
