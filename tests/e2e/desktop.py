@@ -287,8 +287,8 @@ class Program:
         self.errors = tempfile.TemporaryFile(mode="w+")
         self.started = time.monotonic()
         command = [WINE, binary] if WINE else [binary]
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.errors,
-                                        text=True, env=env)
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.errors, text=True, env=env)
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read_lines, daemon=True)
         self.reader.start()
@@ -303,6 +303,11 @@ class Program:
             return self.lines.get(timeout=timeout)
         except queue.Empty:
             return None
+
+    def tell(self, line):
+        """Writes a line to the program's standard input."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
 
     def exit_code(self, timeout):
         try:
@@ -322,6 +327,7 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.process.stdin.close()
         self.reader.join(5)  # the pipe's end, now that the program is gone
         if not self.reader.is_alive():
             self.process.stdout.close()

@@ -497,11 +497,17 @@ class FarewellHandsTest(PlayerTest):
         for start, end in [(BESIDE_OK_AT, DONATE_AT), (DONATE_AT, BELOW_DONATE_AT),
                            (BESIDE_OK_AT, OK_BUTTON_AT), (OK_BUTTON_AT, BESIDE_OK_AT)]:
             drag(self.screen_point(farewell, start), self.screen_point(farewell, end))
-        self.assertIsNone(self.game.exit_code(1), "a drag ended the run")
-        self.assertEqual(self.farewell_window(), farewell)
-        figure = self.countdown_figure(farewell)
-        self.assertTrue(wait_for(lambda: self.countdown_figure(farewell) != figure, 3),
-                        "the countdown stopped")
+        # Two ticks of the countdown, each seen with the window still there
+        # (looked for after the figure): the drags, sent before the first, were
+        # handled before the second.
+        def ticked():
+            with contextlib.suppress(AttributeError):  # no geometry: the window went
+                return self.countdown_figure(farewell) != figure and farewell in self.game.windows()
+            return False
+        for _ in range(2):
+            figure = self.countdown_figure(farewell)
+            self.assertTrue(wait_for(ticked, 3), "the countdown stopped or its window went")
+        self.assertIsNone(self.game.exit_code(0), "a drag ended the run")
         key("Return")
         self.assert_ends_cleanly()
 
@@ -600,6 +606,7 @@ class WindowProbeTest(unittest.TestCase):
         click(x, y)
         self.assertEqual(self.program.line(), "VIEW_CLICK 5")
         self.assertTrue(close_to(Shot().pixel(x, y), (0, 0, 0)))
+        self.program.tell("go on")
 
         click(self.left + 98, self.top + 50)  # the gap between cells 0 and 1
         click(self.left + 200, self.top + 310)  # the status line
@@ -608,9 +615,11 @@ class WindowProbeTest(unittest.TestCase):
 
         click(*self.cell_centre(2), button=3)
         self.assertEqual(self.program.line(), "VIEW_CLICK 2")
+        self.program.tell("go on")
         click(*self.cell_centre(7), repeat=2)
-        self.assertEqual(self.program.line(), "VIEW_CLICK 7")
-        self.assertEqual(self.program.line(), "VIEW_CLICK 7")
+        for _ in range(2):
+            self.assertEqual(self.program.line(), "VIEW_CLICK 7")
+            self.program.tell("go on")
 
         key("alt+F4")  # the window manager's close command
         self.assertEqual(self.program.line(), "CLOSE_REQUEST 0")
