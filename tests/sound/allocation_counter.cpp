@@ -25,7 +25,10 @@ long allocations_made() { return Allocations; }
 
 #ifdef TESSAROO_SANITIZER_MALLOC
 
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's hook (declared in clang's sanitizer/allocator_interface.h,
+// which GCC does not ship).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
+                                                         void (*on_free)(const volatile void*));
 
 namespace {
 void count_allocation(const volatile void*, size_t) { ++Allocations; }
