@@ -632,6 +632,8 @@ class WindowProbeTest(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
+        if os.environ.get("TESSAROO_NO_SKIPS"):
+            sys.exit("failed: no X server")
         print("skipped: needs an X server (run inside tools/x-session.sh)")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])

@@ -114,7 +114,6 @@ void PrintTo(const HugeHeader& header, std::ostream* out) { *out << header.name;
 // The count sees blocks from operator new and from a shared library's malloc
 // alike, and only while they are live.
 TEST(HeapPeak, CountsEveryBlockLiveDuringTheWork) {
-    if (!heap_counting_available()) GTEST_SKIP() << "the sanitizer's malloc cannot be counted";
     constexpr size_t MIB = 1 << 20;
     const size_t ours = heap_peak_during([] {
         std::vector<uint8_t> block(8 * MIB, 1);
@@ -210,11 +209,11 @@ void expect_declared_outcome(const HugeHeader& header, const Loaded& loaded) {
                                     : "refused, though the declared size is within the limits");
 }
 
+const auto header_name = [](const testing::TestParamInfo<HugeHeader>& info) { return std::string(info.param.name); };
+
 class BoundedLoadTest : public testing::TestWithParam<HugeHeader> {};
-class CappedLoadTest : public testing::TestWithParam<HugeHeader> {};
 
 TEST_P(BoundedLoadTest, StaysWithinTheHeapBound) {
-    if (!heap_counting_available()) GTEST_SKIP() << "the sanitizer's malloc cannot be counted";
     const Bytes bytes = GetParam().make();
     Loaded loaded;
     const size_t peak = heap_peak_during([&] { loaded = load(GetParam(), bytes); });
@@ -223,11 +222,13 @@ TEST_P(BoundedLoadTest, StaysWithinTheHeapBound) {
     RecordProperty("heap_peak_kib", std::to_string(peak >> 10));
 }
 
-// Under the sanitizers, which cannot count the heap, the loads still run for
-// them to check, and must be refused or reach the board whole as declared.
-TEST_P(BoundedLoadTest, FailsOrReachesTheBoardWhole) {
-    expect_declared_outcome(GetParam(), load(GetParam(), GetParam().make()));
-}
+INSTANTIATE_TEST_SUITE_P(DeclaredSizes, BoundedLoadTest, testing::ValuesIn(bounded_headers()), header_name);
+
+// AddressSanitizer reserves more address space than any cap allows: the capped
+// loads run in the other builds.
+#ifndef __SANITIZE_ADDRESS__
+
+class CappedLoadTest : public testing::TestWithParam<HugeHeader> {};
 
 // Address space mapped by this process now, in bytes.
 size_t mapped_bytes() {
@@ -243,7 +244,6 @@ size_t mapped_bytes() {
 // allocation beyond it fails: the load must then fail or succeed cleanly, not
 // end the process.
 TEST_P(CappedLoadTest, FailsOrSucceedsCleanly) {
-    if (!heap_counting_available()) GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
     const Bytes bytes = GetParam().make();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -261,10 +261,9 @@ TEST_P(CappedLoadTest, FailsOrSucceedsCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a picture was made but did not reach the board whole";
 }
 
-const auto header_name = [](const testing::TestParamInfo<HugeHeader>& info) { return std::string(info.param.name); };
-
-INSTANTIATE_TEST_SUITE_P(DeclaredSizes, BoundedLoadTest, testing::ValuesIn(bounded_headers()), header_name);
 INSTANTIATE_TEST_SUITE_P(DeclaredSizes, CappedLoadTest, testing::ValuesIn(bounded_headers()), header_name);
 INSTANTIATE_TEST_SUITE_P(WholePicture, CappedLoadTest, testing::ValuesIn(whole_picture_headers()), header_name);
+
+#endif
 
 }  // namespace

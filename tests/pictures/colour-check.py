@@ -18,9 +18,11 @@ alpha when it resizes, the game does not).
 
 PICTURE_CHECK and its first arguments form the command that runs picture-check
 (under Wine: the Wine wrapper, then picture-check.exe). Prints the table of
-figures; exits 1 when a case fails, 77 when a tool is missing.
+figures; exits 1 when a case fails, 77 when a tool is missing (1 where
+TESSAROO_NO_SKIPS forbids skips).
 """
 
+import os
 import shutil
 import subprocess
 import sys
@@ -84,6 +86,8 @@ def main():
         sys.exit(__doc__)
     missing = [tool for tool in ("avifdec", "heif-convert", "convert") if shutil.which(tool) is None]
     if missing:
+        if os.environ.get("TESSAROO_NO_SKIPS"):  # the test command installed them
+            sys.exit(f"colour-check: failed, missing {', '.join(missing)}")
         print(f"colour-check: skipped, needs {', '.join(missing)} (tools/install-deps.sh --test)")
         sys.exit(77)
     check = sys.argv[1:]
