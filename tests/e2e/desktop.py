@@ -154,6 +154,20 @@ def listed_by_windows_taskbar(client, environment=None):
     return False
 
 
+def message_text(program, title, environment=None):
+    """The text of the program's window of that title, its lines and blanks run
+    together: from the accessibility tree on Linux (the program runs with its
+    bridge on), from its child windows under Wine. Empty until it can be read."""
+    if WINE:
+        command = [WINE, os.environ["TESSAROO_WINDOW_STYLES"], "--texts", title]
+    else:
+        command = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "message_text.py"),
+                   str(program.process.pid), title]
+    said = subprocess.run(command, capture_output=True, text=True,
+                          env=dict(os.environ, **(environment or {}))).stdout
+    return " ".join(said.split())
+
+
 def screen_size():
     shot = Shot()
     return shot.width, shot.height
@@ -281,6 +295,7 @@ class Program:
 
     def __init__(self, binary, path=None, environment=None):
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", **(environment or {}))
+        env = {name: value for name, value in env.items() if value is not None}  # None: unset
         if path:
             env["PATH"] = path
         self.binary = os.path.realpath(binary)

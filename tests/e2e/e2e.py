@@ -26,7 +26,7 @@ from board import (BLACK, BLANK, SCALE, UNCUT, after_clicks, cell_centre, cells_
                    detail_on_screen, device, fixture_pixel, solve, tile_of, write_png)
 from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, active_window, click, click_all,
                      click_close_box, client_geometry, close_to, drag, find_active_window, find_window,
-                     frame_extents, key, listed_by_taskbar, no_handler_for_web_addresses,
+                     frame_extents, key, listed_by_taskbar, message_text, no_handler_for_web_addresses,
                      processes_left, screen_size, wait_for, window_gone, xdotool)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
@@ -118,7 +118,9 @@ class PlayerTest(unittest.TestCase):
         self.picture = os.path.join(self.folder.name, "PHOTO.PNG")
         write_png(self.picture, device(400), device(300), fixture_pixel)
         self.opener = StandInOpener()
-        self.game = Program(GAME, path=self.opener.path(), environment=desktop_environment())
+        # GTK's accessibility bridge on, so that the messages' texts can be read.
+        self.game = Program(GAME, path=self.opener.path(),
+                            environment=dict(desktop_environment(), NO_AT_BRIDGE=None))
         self.window = find_window(MAIN_TITLE, timeout=LIVENESS_S)
         self.assertIsNotNone(self.window, "no main window")
         self.demonstration_over = False
@@ -253,11 +255,17 @@ class PlayerTest(unittest.TestCase):
         self.assertEqual(sorted(board), list(range(12)))
         return board
 
-    def give_up(self, by=lambda: key("Escape")):
-        """Gives the game up (by Esc unless told another way) and dismisses the
-        goodbye: returns the farewell window."""
+    def assert_message_says(self, title, text):
+        """The message of that title shows the text (lines and blanks run together)."""
+        said = wait_for(lambda: message_text(self.game, title, desktop_environment()), 10)
+        self.assertEqual(said, text, "the message {!r}".format(title))
+
+    def give_up(self, by=lambda: key("Escape"), moves=0):
+        """Gives the game up (by Esc unless told another way) after the moves made,
+        reads the goodbye's count and dismisses it: returns the farewell window."""
         by()
         self.assertIsNotNone(find_active_window("Goodbye"), "no goodbye after giving up")
+        self.assert_message_says("Goodbye", "Better luck next time... you are giving up after {} moves!".format(moves))
         key("Return")
         return self.wait_for_farewell()
 
@@ -275,6 +283,7 @@ class PlayerTest(unittest.TestCase):
         congratulations = find_active_window("Congratulations", timeout=15)
         self.assertIsNotNone(congratulations, "not solved: the screen shows {}, expected {}".format(
             self.board_on_screen(), after_clicks(board, clicks)))
+        self.assert_message_says("Congratulations", "You have solved the tessaroo in {} moves!".format(len(clicks)))
         key("Return")
         self.assertTrue(window_gone("Congratulations", 5))
         return self.wait_for_farewell()
@@ -345,7 +354,7 @@ class GameTest(PlayerTest):
         self.assertGreaterEqual(after_look - before_look, 2.0, "the whole picture went before two seconds")
         self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
 
-        self.give_up()
+        self.give_up(moves=1)
         key("Return")
         self.assert_ends_cleanly()
 
