@@ -2,8 +2,8 @@
 // visible top-level window of the session, one a line, as its client area on
 // the screen (x y width height), its extended style and whether it has an
 // owner, so that a test can tell whether the taskbar lists it. With --texts
-// TITLE, prints instead the texts of the visible window of that title's child
-// windows (a message box's text among them), one a line, in UTF-8.
+// TITLE, prints instead the texts of the static controls of the visible window
+// of that title (a message box's text), one a line, in UTF-8.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,8 +20,10 @@ std::string utf8_text_of(HWND window) {
     return utf8;
 }
 
+// A message box's text is in its static controls; its buttons' labels are not.
 BOOL CALLBACK print_text(HWND child, LPARAM) {
-    if (!IsWindowVisible(child)) return TRUE;
+    wchar_t kind[16];
+    if (!IsWindowVisible(child) || !GetClassNameW(child, kind, 16) || lstrcmpiW(kind, L"Static") != 0) return TRUE;
     const std::string text = utf8_text_of(child);
     if (!text.empty()) std::printf("%s\n", text.c_str());
     return TRUE;
