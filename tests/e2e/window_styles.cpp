@@ -16,14 +16,16 @@ std::string utf8_text_of(HWND window) {
     const int length = GetWindowTextW(window, text, 1024);
     if (length <= 0) return "";
     std::string utf8(size_t(length) * 4, '\0');
-    utf8.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), int(utf8.size()), nullptr, nullptr)));
+    const int written = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), int(utf8.size()), nullptr, nullptr);
+    utf8.resize(size_t(written));
     return utf8;
 }
 
 // A message box's text is in its static controls; its buttons' labels are not.
 BOOL CALLBACK print_text(HWND child, LPARAM) {
     wchar_t kind[16];
-    if (!IsWindowVisible(child) || !GetClassNameW(child, kind, 16) || lstrcmpiW(kind, L"Static") != 0) return TRUE;
+    if (!IsWindowVisible(child) || !GetClassNameW(child, kind, 16) || lstrcmpiW(kind, L"Static") != 0)
+        return TRUE;
     const std::string text = utf8_text_of(child);
     if (!text.empty()) std::printf("%s\n", text.c_str());
     return TRUE;

@@ -27,8 +27,8 @@ long allocations_made() { return Allocations; }
 
 // The sanitizer runtime's hook (declared in clang's sanitizer/allocator_interface.h,
 // which GCC does not ship).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
-                                                         void (*on_free)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*on_malloc)(const volatile void*, size_t), void (*on_free)(const volatile void*));
 
 namespace {
 void count_allocation(const volatile void*, size_t) { ++Allocations; }
