@@ -1,8 +1,9 @@
-// picture-check [--whole] FILE [OUT.pam]: loads FILE as the game loads the
-// player's picture, prints "ok WIDTHxHEIGHT DEPTH" (the size as decoded and
-// upright, before scaling) or "fail", and optionally writes the 400 x 300
+// picture-check [--whole | --decoded] FILE [OUT.pam]: loads FILE as the game
+// loads the player's picture, prints "ok WIDTHxHEIGHT DEPTH" (the size as decoded
+// and upright, before scaling) or "fail", and optionally writes the 400 x 300
 // working picture as a PAM file. With --whole the picture is decoded at its full
-// size and then scaled, as the built-in picture is, never reduced while decoded.
+// size and then scaled, as the built-in picture is, never reduced while decoded;
+// with --decoded it is decoded so and written at its own size, unscaled.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -67,10 +68,11 @@ bool load_whole(const std::string& path, PictureSize& decoded) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments = arguments_of(argc, argv);
-    const bool whole = arguments.size() > 1 && arguments[1] == "--whole";
-    if (whole) arguments.erase(arguments.begin() + 1);
-    if (arguments.size() < 2 || arguments.size() > 3) {
-        std::fprintf(stderr, "usage: picture-check [--whole] FILE [OUT.pam]\n");
+    const std::string option = arguments.size() > 1 && arguments[1].starts_with("--") ? arguments[1] : "";
+    const bool unscaled = option == "--decoded", whole = option == "--whole" || unscaled;
+    if (!option.empty()) arguments.erase(arguments.begin() + 1);
+    if ((!option.empty() && !whole) || arguments.size() < 2 || arguments.size() > 3) {
+        std::fprintf(stderr, "usage: picture-check [--whole | --decoded] FILE [OUT.pam]\n");
         return 2;
     }
     init_picture_readers();
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!whole) decoded = loaded_picture_size();
-    scale_working_picture();
+    if (!unscaled) scale_working_picture();
     const auto working = image_at(WORKING_PICTURE);
     std::printf("ok %dx%d %d\n", decoded.width, decoded.height, working->depth);
     if (arguments.size() == 3 && !write_pam(*working, arguments[2])) {

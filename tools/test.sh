@@ -17,6 +17,9 @@ stage() {
 stage "installing missing packages"
 tools/install-deps.sh --test
 tools/install-deps.sh --windows
+# Every tool a test needs is installed now: a test that finds one missing, or
+# finds no X server, fails instead of being skipped.
+export TESSAROO_NO_SKIPS=1
 jobs=$(nproc)
 
 # On a fresh machine the Windows libraries take longest of all to build

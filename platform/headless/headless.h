@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct ProcessEnded {
 };
 // wait_event without a time-out found the script empty: the program would wait forever.
 struct ScriptExhausted {};
+// A scripted random draw lay outside the range 0 to max that the program asked for.
+struct DrawOutOfRange : std::out_of_range {
+    DrawOutOfRange(int draw, int max)
+        : std::out_of_range("scripted random draw " + std::to_string(draw) + " outside 0.." +
+                            std::to_string(max)) {}
+};
 
 enum class Button { LEFT, RIGHT };
 
@@ -62,6 +69,7 @@ void set_dialog_duration(uint32_t milliseconds);
 // Called while each message box is open, so a test can look at the screen then.
 void on_message_box(const std::function<void(const MessageBoxShown&)>& look);
 // Random draws handed out in order; after them, draws from a fixed-seed generator.
+// A scripted draw outside the range asked for throws DrawOutOfRange.
 void set_draws(const std::vector<int>& draws);
 int draws_made();
 void set_executable_path(const std::string& path);

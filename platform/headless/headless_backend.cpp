@@ -191,6 +191,7 @@ int random_draw(int max) {
     if (!state.draws.empty()) {
         const int draw = state.draws.front();
         state.draws.pop_front();
+        if (draw < 0 || draw > max) throw headless::DrawOutOfRange(draw, max);
         return draw;
     }
     return std::uniform_int_distribution<int>(0, max)(state.fallback_draws);

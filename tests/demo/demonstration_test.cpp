@@ -26,6 +26,9 @@ constexpr Colour BLACK{0, 0, 0};
 // Column by column, top to bottom within a column.
 const std::vector<int> LAYOUT_ORDER = {0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11};
 constexpr int MOVE_COUNT_BEFORE = 7;
+// What the game promises, written here rather than taken from the constants under test.
+constexpr int DRAWS = 20;
+constexpr int STEP_PAUSE_MS = 200;
 
 Rect cell_rect(int cell) {
     return {CELL_PITCH * column_of(cell), CELL_PITCH * row_of(cell), TILE_SIZE, TILE_SIZE};
@@ -173,7 +176,7 @@ TEST_F(DemonstrationTest, WalkIsPlayedBackToTheInitialBoardWhateverTheDraws) {
     for (const Walk& walk : WALKS) {
         SCOPED_TRACE(walk.name);
         ASSERT_NO_FATAL_FAILURE(prepare());
-        ASSERT_EQ(walk.draws.size(), size_t(DEMO_STEPS));
+        ASSERT_EQ(walk.draws.size(), size_t(DRAWS));
         // Spare draws that would jumble the board if the walk took them.
         std::vector<int> draws = walk.draws;
         draws.insert(draws.end(), {3, 3, 0, 2, 0});
@@ -184,11 +187,11 @@ TEST_F(DemonstrationTest, WalkIsPlayedBackToTheInitialBoardWhateverTheDraws) {
 
         EXPECT_EQ(board, initial_board());
         EXPECT_EQ(move_count, MOVE_COUNT_BEFORE);
-        EXPECT_EQ(headless::draws_made(), DEMO_STEPS);
+        EXPECT_EQ(headless::draws_made(), DRAWS);
         const size_t replay_steps = std::max<size_t>(walk.trail.size() - 1, 1);
-        EXPECT_EQ(demonstration_pauses(), std::vector<int>(replay_steps, DEMO_STEP_PAUSE_MS));
+        EXPECT_EQ(demonstration_pauses(), std::vector<int>(replay_steps, STEP_PAUSE_MS));
         // Off-grid draws and the walk itself cost no time; only the replay's pauses do.
-        EXPECT_EQ(headless::now_ms() - started_at, replay_steps * DEMO_STEP_PAUSE_MS);
+        EXPECT_EQ(headless::now_ms() - started_at, replay_steps * STEP_PAUSE_MS);
         EXPECT_EQ(pushed_areas(), expected_pushes(walk.trail));
         // One event pass after the first repaint, one after the lay-out, one per
         // moving draw, one per replay step and one at the end: no more, no fewer.
@@ -260,7 +263,7 @@ TEST_F(DemonstrationTest, EventsTakenMeanwhileChangeNothing) {
     EXPECT_TRUE(headless::window(MAIN_WINDOW));
     EXPECT_EQ(board, initial_board());
     EXPECT_EQ(move_count, MOVE_COUNT_BEFORE);
-    EXPECT_EQ(demonstration_pauses(), std::vector<int>(DEMO_STEPS, DEMO_STEP_PAUSE_MS));
+    EXPECT_EQ(demonstration_pauses(), std::vector<int>(DRAWS, STEP_PAUSE_MS));
     EXPECT_EQ(pushed_areas(), expected_pushes(walk.trail));
     EXPECT_EQ(messages_left(), 0u);
 }
@@ -302,7 +305,7 @@ TEST(DemonstrationInTheRun, OnlyEventsLeftPendingReachTheFirstClickWait) {
         EXPECT_EQ(headless::run(run_game), 0);
 
         EXPECT_EQ(headless::now_ms(), run.ended_at);
-        EXPECT_EQ(headless::draws_made(), DEMO_STEPS);
+        EXPECT_EQ(headless::draws_made(), DRAWS);
         EXPECT_EQ(headless::file_chooser_titles().size(), run.choosers_opened);
         EXPECT_TRUE(headless::message_boxes().empty());
         EXPECT_TRUE(headless::platform_released());

@@ -154,6 +154,20 @@ def listed_by_windows_taskbar(client, environment=None):
     return False
 
 
+def message_text(program, title, environment=None):
+    """The text of the program's window of that title, its lines and blanks run
+    together: from the accessibility tree on Linux (the program runs with its
+    bridge on), from its child windows under Wine. Empty until it can be read."""
+    if WINE:
+        command = [WINE, os.environ["TESSAROO_WINDOW_STYLES"], "--texts", title]
+    else:
+        command = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "message_text.py"),
+                   str(program.process.pid), title]
+    said = subprocess.run(command, capture_output=True, text=True,
+                          env=dict(os.environ, **(environment or {}))).stdout
+    return " ".join(said.split())
+
+
 def screen_size():
     shot = Shot()
     return shot.width, shot.height
@@ -281,14 +295,15 @@ class Program:
 
     def __init__(self, binary, path=None, environment=None):
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", **(environment or {}))
+        env = {name: value for name, value in env.items() if value is not None}  # None: unset
         if path:
             env["PATH"] = path
         self.binary = os.path.realpath(binary)
         self.errors = tempfile.TemporaryFile(mode="w+")
         self.started = time.monotonic()
         command = [WINE, binary] if WINE else [binary]
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.errors,
-                                        text=True, env=env)
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.errors, text=True, env=env)
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read_lines, daemon=True)
         self.reader.start()
@@ -303,6 +318,11 @@ class Program:
             return self.lines.get(timeout=timeout)
         except queue.Empty:
             return None
+
+    def tell(self, line):
+        """Writes a line to the program's standard input."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
 
     def exit_code(self, timeout):
         try:
@@ -322,6 +342,7 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.process.stdin.close()
         self.reader.join(5)  # the pipe's end, now that the program is gone
         if not self.reader.is_alive():
             self.process.stdout.close()
@@ -330,8 +351,11 @@ class Program:
 
 def wine_system_process(command_line):
     """Wine's server and the Windows system programs it runs for every program
-    (services.exe, explorer.exe, winedevice.exe...): the system's, not the game's."""
+    (services.exe, explorer.exe, winedevice.exe...): the system's, not the game's.
+    The browser launcher an address is handed to is the run's own."""
     program = command_line.split(" ", 1)[0].lower()
+    if program.endswith("\\winebrowser.exe"):
+        return False
     return program.endswith("wineserver") or program.startswith("c:\\windows\\")
 
 

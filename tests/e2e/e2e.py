@@ -26,7 +26,7 @@ from board import (BLACK, BLANK, SCALE, UNCUT, after_clicks, cell_centre, cells_
                    detail_on_screen, device, fixture_pixel, solve, tile_of, write_png)
 from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, active_window, click, click_all,
                      click_close_box, client_geometry, close_to, drag, find_active_window, find_window,
-                     frame_extents, key, listed_by_taskbar, no_handler_for_web_addresses,
+                     frame_extents, key, listed_by_taskbar, message_text, no_handler_for_web_addresses,
                      processes_left, screen_size, wait_for, window_gone, xdotool)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
@@ -118,7 +118,9 @@ class PlayerTest(unittest.TestCase):
         self.picture = os.path.join(self.folder.name, "PHOTO.PNG")
         write_png(self.picture, device(400), device(300), fixture_pixel)
         self.opener = StandInOpener()
-        self.game = Program(GAME, path=self.opener.path(), environment=desktop_environment())
+        # GTK's accessibility bridge on, so that the messages' texts can be read.
+        self.game = Program(GAME, path=self.opener.path(),
+                            environment=dict(desktop_environment(), NO_AT_BRIDGE=None))
         self.window = find_window(MAIN_TITLE, timeout=LIVENESS_S)
         self.assertIsNotNone(self.window, "no main window")
         self.demonstration_over = False
@@ -129,15 +131,14 @@ class PlayerTest(unittest.TestCase):
         self.folder.cleanup()
 
     def assert_ends_cleanly(self, timeout=5, opened=()):
-        """Exit code 0, the addresses handed to the opener, and nothing left running."""
+        """Exit code 0, nothing left running, and then, when no opener the run
+        started can still record one, the addresses handed to the opener."""
         code = self.game.exit_code(timeout)
         self.assertEqual(code, 0, "exit code {}; standard error:\n{}".format(
             code, self.game.error_output()))
-        if opened:
-            wait_for(lambda: len(self.opener.opened()) >= len(opened), 5)
-        self.assertEqual(self.opener.opened(), list(opened))
         wait_for(lambda: not processes_left(), 5)
         self.assertEqual(processes_left(), [], "left running")
+        self.assertEqual(self.opener.opened(), list(opened))
 
     def client(self):
         return client_geometry(self.window)
@@ -206,6 +207,20 @@ class PlayerTest(unittest.TestCase):
             time.sleep(0.2)
         return None
 
+    def windows_until_exit(self, timeout=5):
+        """The game's windows (name and size) seen while it runs on, looked for
+        until it ends, apart from the main window and the file chooser."""
+        seen = set()
+        deadline = time.monotonic() + timeout
+        while self.game.exit_code(0) is None and time.monotonic() < deadline:
+            for window in self.game.windows():
+                name = xdotool("getwindowname", window)
+                if window == self.window or name == "Choose a picture":
+                    continue
+                with contextlib.suppress(AttributeError):  # gone meanwhile
+                    seen.add("{!r} {}x{}".format(name, *client_geometry(window)[2:]))
+        return seen
+
     def farewell_window(self):
         for window in self.game.windows():
             if window != self.window and client_geometry(window)[2:] == FAREWELL_SIZE:
@@ -240,11 +255,17 @@ class PlayerTest(unittest.TestCase):
         self.assertEqual(sorted(board), list(range(12)))
         return board
 
-    def give_up(self, by=lambda: key("Escape")):
-        """Gives the game up (by Esc unless told another way) and dismisses the
-        goodbye: returns the farewell window."""
+    def assert_message_says(self, title, text):
+        """The message of that title shows the text (lines and blanks run together)."""
+        said = wait_for(lambda: message_text(self.game, title, desktop_environment()), 10)
+        self.assertEqual(said, text, "the message {!r}".format(title))
+
+    def give_up(self, by=lambda: key("Escape"), moves=0):
+        """Gives the game up (by Esc unless told another way) after the moves made,
+        reads the goodbye's count and dismisses it: returns the farewell window."""
         by()
         self.assertIsNotNone(find_active_window("Goodbye"), "no goodbye after giving up")
+        self.assert_message_says("Goodbye", "Better luck next time... you are giving up after {} moves!".format(moves))
         key("Return")
         return self.wait_for_farewell()
 
@@ -262,6 +283,7 @@ class PlayerTest(unittest.TestCase):
         congratulations = find_active_window("Congratulations", timeout=15)
         self.assertIsNotNone(congratulations, "not solved: the screen shows {}, expected {}".format(
             self.board_on_screen(), after_clicks(board, clicks)))
+        self.assert_message_says("Congratulations", "You have solved the tessaroo in {} moves!".format(len(clicks)))
         key("Return")
         self.assertTrue(window_gone("Congratulations", 5))
         return self.wait_for_farewell()
@@ -311,17 +333,28 @@ class GameTest(PlayerTest):
         self.assertEqual(moved[blank], board[mover])
 
         # A look at the whole picture for two seconds: the square no tile
-        # carries shows, and stays at least a second after it was seen (seeing
-        # it may lag the key by up to a second on a busy machine).
-        key("ctrl+p")
+        # carries shows, then goes. The look began after the start of the last
+        # shot without it and ended before the end of the first shot without it
+        # again, so that span, however late the shots, is at least the look.
         uncut = lambda: close_to(Shot().mean(left + device(320), top + device(220), device(58), device(58)), UNCUT)
-        self.assertTrue(wait_for(uncut, 1.5), "the whole picture did not show")
-        seen = time.monotonic()
-        self.assertTrue(wait_for(lambda: not uncut(), 4), "the whole picture stayed")
-        self.assertGreaterEqual(time.monotonic() - seen, 1.0, "the whole picture went before two seconds")
+        before_look = time.monotonic()
+        key("ctrl+p")
+        showed, deadline = False, time.monotonic() + 6
+        while time.monotonic() < deadline:
+            shot_began = time.monotonic()
+            if uncut():
+                showed = True
+            elif showed:
+                break
+            else:
+                before_look = shot_began
+        after_look = time.monotonic()
+        self.assertTrue(showed, "the whole picture did not show")
+        self.assertLess(after_look, deadline, "the whole picture stayed")
+        self.assertGreaterEqual(after_look - before_look, 2.0, "the whole picture went before two seconds")
         self.assertTrue(wait_for(lambda: self.board_on_screen() == moved, 4))
 
-        self.give_up()
+        self.give_up(moves=1)
         key("Return")
         self.assert_ends_cleanly()
 
@@ -339,8 +372,8 @@ class GameTest(PlayerTest):
     def test_cancelled_chooser_ends_silently(self):
         self.open_chooser()
         key("Escape")
+        self.assertEqual(self.windows_until_exit(), set(), "windows shown after the chooser")
         self.assert_ends_cleanly()
-        self.assertIsNone(self.farewell_window())
 
     def test_a_file_that_is_no_picture_ends_silently(self):
         not_a_picture = os.path.join(self.folder.name, "notes.png")
@@ -348,6 +381,7 @@ class GameTest(PlayerTest):
             f.write("This is a shopping list, not a picture.\n")
         self.open_chooser()
         self.type_path(not_a_picture)
+        self.assertEqual(self.windows_until_exit(), set(), "windows shown after the chooser")
         self.assert_ends_cleanly()
 
 
@@ -472,11 +506,17 @@ class FarewellHandsTest(PlayerTest):
         for start, end in [(BESIDE_OK_AT, DONATE_AT), (DONATE_AT, BELOW_DONATE_AT),
                            (BESIDE_OK_AT, OK_BUTTON_AT), (OK_BUTTON_AT, BESIDE_OK_AT)]:
             drag(self.screen_point(farewell, start), self.screen_point(farewell, end))
-        self.assertIsNone(self.game.exit_code(1), "a drag ended the run")
-        self.assertEqual(self.farewell_window(), farewell)
-        figure = self.countdown_figure(farewell)
-        self.assertTrue(wait_for(lambda: self.countdown_figure(farewell) != figure, 3),
-                        "the countdown stopped")
+        # Two ticks of the countdown, each seen with the window still there
+        # (looked for after the figure): the drags, sent before the first, were
+        # handled before the second.
+        def ticked():
+            with contextlib.suppress(AttributeError):  # no geometry: the window went
+                return self.countdown_figure(farewell) != figure and farewell in self.game.windows()
+            return False
+        for _ in range(2):
+            figure = self.countdown_figure(farewell)
+            self.assertTrue(wait_for(ticked, 3), "the countdown stopped or its window went")
+        self.assertIsNone(self.game.exit_code(0), "a drag ended the run")
         key("Return")
         self.assert_ends_cleanly()
 
@@ -575,6 +615,7 @@ class WindowProbeTest(unittest.TestCase):
         click(x, y)
         self.assertEqual(self.program.line(), "VIEW_CLICK 5")
         self.assertTrue(close_to(Shot().pixel(x, y), (0, 0, 0)))
+        self.program.tell("go on")
 
         click(self.left + 98, self.top + 50)  # the gap between cells 0 and 1
         click(self.left + 200, self.top + 310)  # the status line
@@ -583,9 +624,11 @@ class WindowProbeTest(unittest.TestCase):
 
         click(*self.cell_centre(2), button=3)
         self.assertEqual(self.program.line(), "VIEW_CLICK 2")
+        self.program.tell("go on")
         click(*self.cell_centre(7), repeat=2)
-        self.assertEqual(self.program.line(), "VIEW_CLICK 7")
-        self.assertEqual(self.program.line(), "VIEW_CLICK 7")
+        for _ in range(2):
+            self.assertEqual(self.program.line(), "VIEW_CLICK 7")
+            self.program.tell("go on")
 
         key("alt+F4")  # the window manager's close command
         self.assertEqual(self.program.line(), "CLOSE_REQUEST 0")
@@ -598,6 +641,8 @@ class WindowProbeTest(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
+        if os.environ.get("TESSAROO_NO_SKIPS"):
+            sys.exit("failed: no X server")
         print("skipped: needs an X server (run inside tools/x-session.sh)")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])

@@ -1,11 +1,9 @@
 // A small program on the real window backend for the end-to-end tests: the main
 // window with a laid-out board of grey tiles, printing every event the game
 // would act on. A clicked cell turns black at once, then the program takes no
-// event for a second, so a test can see that the cell reached the screen first.
-// Esc ends it.
-#include <chrono>
+// event until a line arrives on its standard input, so a test can see that the
+// cell reached the screen first. Esc ends it.
 #include <cstdio>
-#include <thread>
 
 #include "game/board_view.h"
 #include "media/pictures.h"
@@ -58,9 +56,10 @@ int main() {
         }
         std::printf("%s %d\n", kind_name(event.kind), event.number);
         std::fflush(stdout);
-        // A plain sleep, not the platform's pause (which keeps the window system's
-        // work going): nothing may reach the screen now but what was put there.
-        if (event.kind == EventKind::VIEW_CLICK) std::this_thread::sleep_for(std::chrono::seconds(1));
+        // A plain blocking read, not the platform's pause (which keeps the window
+        // system's work going): nothing may reach the screen now but what was put there.
+        char go_on[8];
+        if (event.kind == EventKind::VIEW_CLICK && !std::fgets(go_on, sizeof go_on, stdin)) break;
         if (event.kind == EventKind::SHORTCUT && event.number == SHORTCUT_GIVE_UP) break;
     }
     close_all_windows();

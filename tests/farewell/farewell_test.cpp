@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t LIMIT_MS = 30000;
-constexpr uint32_t LAST_POSSIBLE_END_MS = LIMIT_MS + COUNTDOWN_WAIT_MS;
+constexpr uint32_t LAST_POSSIBLE_END_MS = LIMIT_MS + 100;  // a pass waits at most 100 ms
 const std::string HOME_PAGE = "http://www.corvenna.example";
 // Tick counts at the start that wrap after 15 s, and after 1 ms.
 const std::vector<uint32_t> FIRST_TICKS = {0, 0xFFFFFFFFu - 14999, 0xFFFFFFFFu};

@@ -256,7 +256,7 @@ TEST_F(FlowTest, PeekLeavesBoardAndCountAloneAndDefersAClick) {
     headless::press_key(FAREWELL_WINDOW, KEY_RETURN, MODIFIER_NONE, t + 3000);
     EXPECT_EQ(run(), 0);
     const auto& pauses = headless::pauses();
-    EXPECT_NE(std::find(pauses.begin(), pauses.end(), PEEK_PAUSE_MS), pauses.end());
+    EXPECT_NE(std::find(pauses.begin(), pauses.end(), 2000), pauses.end()) << "no look of two seconds";
     EXPECT_EQ(headless::message_boxes().back().text,
               "     Better luck next time...\nyou are giving up after 1 moves!");
     EXPECT_EQ(board_at_goodbye[6], BLANK_TILE);

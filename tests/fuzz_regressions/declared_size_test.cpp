@@ -97,10 +97,16 @@ Bytes avif_sequence_declaring(int width, int height) {
     return avif;
 }
 
+// What becomes of the player's file: refused (by the limits on the declared
+// size, or, for WebP, whose decoder takes no truncated frame, for want of the
+// rest of the file), or a picture that loads, the missing rest filled in.
+enum class Declared { REFUSED, LOADS };
+
 struct HugeHeader {
     const char* name;
     std::function<Bytes()> make;
     bool as_builtin_too;   // also decoded whole, as the built-in picture is
+    Declared declared;
 };
 
 void PrintTo(const HugeHeader& header, std::ostream* out) { *out << header.name; }
@@ -108,7 +114,6 @@ void PrintTo(const HugeHeader& header, std::ostream* out) { *out << header.name;
 // The count sees blocks from operator new and from a shared library's malloc
 // alike, and only while they are live.
 TEST(HeapPeak, CountsEveryBlockLiveDuringTheWork) {
-    if (!heap_counting_available()) GTEST_SKIP() << "the sanitizer's malloc cannot be counted";
     constexpr size_t MIB = 1 << 20;
     const size_t ours = heap_peak_during([] {
         std::vector<uint8_t> block(8 * MIB, 1);
@@ -134,29 +139,36 @@ constexpr int LARGEST_ACCEPTED_SIDE = 11'313;
 // Headers whose load stays within the heap bound.
 const std::vector<HugeHeader>& bounded_headers() {
     static const std::vector<HugeHeader> headers = {
-        {"jpeg_baseline_65535", [] { return jpeg_declaring(65'535, 65'535, false); }, true},
-        {"jpeg_progressive_65535", [] { return jpeg_declaring(65'535, 65'535, true); }, true},
-        {"jpeg_65500_the_decoders_largest", [] { return jpeg_declaring(65'500, 65'500, false); }, true},
-        {"png_rgb_65535", [] { return png_declaring(65'535, 65'535, false, false); }, true},
-        {"png_rgba_interlaced_65535", [] { return png_declaring(65'535, 65'535, true, true); }, true},
-        {"bmp_24bit_65535", [] { return bmp_declaring(65'535, 65'535, 24); }, true},
-        {"bmp_32bit_top_down_65535", [] { return bmp_declaring(65'535, -65'535, 32); }, true},
+        {"jpeg_baseline_65535", [] { return jpeg_declaring(65'535, 65'535, false); }, true, Declared::REFUSED},
+        {"jpeg_progressive_65535", [] { return jpeg_declaring(65'535, 65'535, true); }, true, Declared::REFUSED},
+        {"jpeg_65500_the_decoders_largest", [] { return jpeg_declaring(65'500, 65'500, false); }, true,
+         Declared::REFUSED},
+        {"png_rgb_65535", [] { return png_declaring(65'535, 65'535, false, false); }, true, Declared::REFUSED},
+        {"png_rgba_interlaced_65535", [] { return png_declaring(65'535, 65'535, true, true); }, true,
+         Declared::REFUSED},
+        {"bmp_24bit_65535", [] { return bmp_declaring(65'535, 65'535, 24); }, true, Declared::REFUSED},
+        {"bmp_32bit_top_down_65535", [] { return bmp_declaring(65'535, -65'535, 32); }, true, Declared::REFUSED},
         {"jpeg_baseline_largest_accepted",
-         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, false},
+         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, false, Declared::LOADS},
         {"jpeg_progressive_largest_accepted",
-         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true); }, false},
+         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true); }, false, Declared::LOADS},
         {"png_rgb_largest_accepted",
-         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false, false); }, false},
+         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false, false); }, false,
+         Declared::LOADS},
         {"png_rgba_largest_accepted",
-         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, false); }, false},
-        {"webp_lossy_16383", [] { return webp_declaring(16'383, 16'383, false); }, true},
-        {"webp_lossless_16383", [] { return webp_declaring(16'383, 16'383, true); }, true},
-        {"webp_animation_canvas_16383", [] { return webp_canvas_declaring(16'383, 16'383); }, true},
-        {"heic_65535", [] { return heic_declaring(65'535, 65'535); }, true},
-        {"heic_largest_accepted", [] { return heic_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false},
-        {"avif_sequence_65535", [] { return avif_sequence_declaring(65'535, 65'535); }, true},
+         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, false); }, false,
+         Declared::LOADS},
+        {"webp_lossy_16383", [] { return webp_declaring(16'383, 16'383, false); }, true, Declared::REFUSED},
+        {"webp_lossless_16383", [] { return webp_declaring(16'383, 16'383, true); }, true, Declared::REFUSED},
+        {"webp_animation_canvas_16383", [] { return webp_canvas_declaring(16'383, 16'383); }, true,
+         Declared::REFUSED},
+        {"heic_65535", [] { return heic_declaring(65'535, 65'535); }, true, Declared::REFUSED},
+        {"heic_largest_accepted", [] { return heic_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false,
+         Declared::LOADS},
+        {"avif_sequence_65535", [] { return avif_sequence_declaring(65'535, 65'535); }, true, Declared::REFUSED},
         {"avif_sequence_largest_accepted",
-         [] { return avif_sequence_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false},
+         [] { return avif_sequence_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, false,
+         Declared::LOADS},
     };
     return headers;
 }
@@ -167,48 +179,63 @@ const std::vector<HugeHeader>& bounded_headers() {
 const std::vector<HugeHeader>& whole_picture_headers() {
     static const std::vector<HugeHeader> headers = {
         {"bmp_24bit_largest_accepted",
-         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 24); }, false},
+         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 24); }, false, Declared::LOADS},
         {"bmp_32bit_largest_accepted",
-         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 32); }, false},
+         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 32); }, false, Declared::LOADS},
         {"png_rgba_interlaced_largest_accepted",
-         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, true); }, false},
+         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, true); }, false,
+         Declared::LOADS},
         {"jpeg_as_builtin_largest_accepted",
-         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true},
+         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true, Declared::LOADS},
         {"webp_animation_canvas_largest_accepted",
-         [] { return webp_canvas_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, true},
+         [] { return webp_canvas_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, true, Declared::LOADS},
         {"webp_lossy_largest_accepted_as_builtin",
-         [] { return webp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true},
+         [] { return webp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true, Declared::LOADS},
     };
     return headers;
 }
 
 // The load of one file as the game loads the player's picture, and also as the
-// built-in picture is decoded where marked; true when every picture made
-// reached the board whole.
-bool load(const HugeHeader& header, const Bytes& bytes) {
-    bool whole = feed_as_player_file(bytes).board_whole;
-    if (header.as_builtin_too) whole = feed_as_builtin(bytes).board_whole && whole;
-    return whole;
+// built-in picture is decoded where marked.
+struct Loaded {
+    bool player_file_made = false;
+    bool whole = true;  // every picture made reached the board whole
+};
+
+Loaded load(const HugeHeader& header, const Bytes& bytes) {
+    const PathOutcome player_file = feed_as_player_file(bytes);
+    Loaded loaded{player_file.made, player_file.board_whole};
+    if (header.as_builtin_too) loaded.whole = feed_as_builtin(bytes).board_whole && loaded.whole;
+    return loaded;
 }
 
+void expect_declared_outcome(const HugeHeader& header, const Loaded& loaded) {
+    EXPECT_TRUE(loaded.whole);
+    EXPECT_EQ(loaded.player_file_made, header.declared == Declared::LOADS)
+        << (loaded.player_file_made ? "loaded, though the declared size is beyond the limits"
+                                    : "refused, though the declared size is within the limits");
+}
+
+const auto header_name = [](const testing::TestParamInfo<HugeHeader>& info) { return std::string(info.param.name); };
+
 class BoundedLoadTest : public testing::TestWithParam<HugeHeader> {};
-class CappedLoadTest : public testing::TestWithParam<HugeHeader> {};
 
 TEST_P(BoundedLoadTest, StaysWithinTheHeapBound) {
-    if (!heap_counting_available()) GTEST_SKIP() << "the sanitizer's malloc cannot be counted";
     const Bytes bytes = GetParam().make();
-    bool whole = false;
-    const size_t peak = heap_peak_during([&] { whole = load(GetParam(), bytes); });
-    EXPECT_TRUE(whole);
+    Loaded loaded;
+    const size_t peak = heap_peak_during([&] { loaded = load(GetParam(), bytes); });
+    expect_declared_outcome(GetParam(), loaded);
     EXPECT_LE(peak, MEMORY_BOUND) << "peak of the heap " << (peak >> 20) << " MiB";
     RecordProperty("heap_peak_kib", std::to_string(peak >> 10));
 }
 
-// Under the sanitizers, which cannot count the heap, the loads still run for
-// them to check, and must reach the board whole or fail.
-TEST_P(BoundedLoadTest, FailsOrReachesTheBoardWhole) {
-    EXPECT_TRUE(load(GetParam(), GetParam().make()));
-}
+INSTANTIATE_TEST_SUITE_P(DeclaredSizes, BoundedLoadTest, testing::ValuesIn(bounded_headers()), header_name);
+
+// AddressSanitizer reserves more address space than any cap allows: the capped
+// loads run in the other builds.
+#ifndef __SANITIZE_ADDRESS__
+
+class CappedLoadTest : public testing::TestWithParam<HugeHeader> {};
 
 // Address space mapped by this process now, in bytes.
 size_t mapped_bytes() {
@@ -224,7 +251,6 @@ size_t mapped_bytes() {
 // allocation beyond it fails: the load must then fail or succeed cleanly, not
 // end the process.
 TEST_P(CappedLoadTest, FailsOrSucceedsCleanly) {
-    if (!heap_counting_available()) GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
     const Bytes bytes = GetParam().make();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -233,7 +259,7 @@ TEST_P(CappedLoadTest, FailsOrSucceedsCleanly) {
         if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
         void* volatile beyond_the_cap = malloc(2 * MEMORY_BOUND);
         if (beyond_the_cap) _exit(4);
-        _exit(load(GetParam(), bytes) ? 0 : 1);
+        _exit(load(GetParam(), bytes).whole ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -242,10 +268,9 @@ TEST_P(CappedLoadTest, FailsOrSucceedsCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a picture was made but did not reach the board whole";
 }
 
-const auto header_name = [](const testing::TestParamInfo<HugeHeader>& info) { return std::string(info.param.name); };
-
-INSTANTIATE_TEST_SUITE_P(DeclaredSizes, BoundedLoadTest, testing::ValuesIn(bounded_headers()), header_name);
 INSTANTIATE_TEST_SUITE_P(DeclaredSizes, CappedLoadTest, testing::ValuesIn(bounded_headers()), header_name);
 INSTANTIATE_TEST_SUITE_P(WholePicture, CappedLoadTest, testing::ValuesIn(whole_picture_headers()), header_name);
+
+#endif
 
 }  // namespace

@@ -1,7 +1,8 @@
 // malloc, free and their relatives are defined here and forward to glibc's own
 // entry points (__libc_malloc and so on), adding each block's usable size to a
 // live count and keeping its highest value. The program's definitions take the
-// place of the C library's for every library it loads.
+// place of the C library's for every library it loads. Under AddressSanitizer
+// the sanitizer's allocation hooks keep the same count.
 #include "tests/fuzz_regressions/heap_peak.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -91,8 +92,6 @@ int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
 
 }  // extern "C"
 
-bool heap_counting_available() { return true; }
-
 size_t heap_peak_during(const std::function<void()>& work) {
     const size_t start = live_bytes.load();
     peak_bytes = start;
@@ -102,11 +101,39 @@ size_t heap_peak_during(const std::function<void()>& work) {
 
 #else
 
-bool heap_counting_available() { return false; }
+#include <atomic>
+#include <cstddef>
+
+// The sanitizer runtime's hooks on every allocation and release (declared in
+// clang's sanitizer/allocator_interface.h, which GCC does not ship).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
+                                                         void (*on_free)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
+
+namespace {
+
+std::atomic<size_t> live_bytes{0};
+std::atomic<size_t> peak_bytes{0};
+
+void on_malloc(const volatile void*, size_t size) {
+    const size_t now = live_bytes += size;
+    size_t peak = peak_bytes.load();
+    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+// Called while the block is still allocated, so its size can be asked.
+void on_free(const volatile void* block) { live_bytes -= __sanitizer_get_allocated_size(block); }
+
+[[maybe_unused]] const int hooks_installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+
+}  // namespace
 
 size_t heap_peak_during(const std::function<void()>& work) {
+    const size_t start = live_bytes.load();
+    peak_bytes = start;
     work();
-    return 0;
+    return peak_bytes.load() - start;
 }
 
 #endif

@@ -67,8 +67,7 @@ std::optional<Image> reference_of(const FixtureCase& c) {
 }
 
 TEST(FormatFixtures, DecodeLikeTheFormatsOwnDecoders) {
-    if (!tools_installed({"dwebp", "webpmux", "heif-convert", "avifdec"}))
-        GTEST_SKIP() << "needs dwebp, webpmux, heif-convert and avifdec (tools/install-deps.sh --test)";
+    SKIP_WITHOUT_TOOLS("dwebp", "webpmux", "heif-convert", "avifdec");
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.file);
         const auto image = decode_picture(fixture_bytes(c.file));

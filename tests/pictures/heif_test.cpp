@@ -82,7 +82,7 @@ double largest_channel_mean_difference(const Image& a, const Image& b) {
 }
 
 TEST(HeifReader, LargePicturesAveragedFromTheirPlanesStayFaithful) {
-    if (!tools_installed({"heif-enc", "avifenc"})) GTEST_SKIP() << "needs heif-enc and avifenc";
+    SKIP_WITHOUT_TOOLS("heif-enc", "avifenc");
     const Image picture = photo_like(1000, 700, 24);
     const struct {
         const char* name;

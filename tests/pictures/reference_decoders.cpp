@@ -41,11 +41,15 @@ std::vector<uint8_t> fixture_bytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool tools_installed(const std::vector<std::string>& tools) {
+std::string missing_tools(const std::vector<std::string>& tools) {
+    std::string missing;
     for (const auto& tool : tools)
-        if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return false;
-    return true;
+        if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+            missing += (missing.empty() ? "" : " ") + tool;
+    return missing;
 }
+
+bool skips_forbidden() { return std::getenv("TESSAROO_NO_SKIPS") != nullptr; }
 
 std::optional<Image> decode_with(const std::string& tool, const std::string& path) {
     const std::string out = scratch_folder() + (tool == "dwebp" ? "/out.pam" : "/out.png");

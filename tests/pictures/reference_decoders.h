@@ -2,6 +2,8 @@
 // (dwebp, heif-convert, avifdec) run on them, to compare our decoding with.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +14,20 @@
 std::string fixture_path(const std::string& name);
 std::vector<uint8_t> fixture_bytes(const std::string& name);
 
-// True when every named program is on the PATH.
-bool tools_installed(const std::vector<std::string>& tools);
+// The tools of those named that are not on the PATH, separated by blanks.
+std::string missing_tools(const std::vector<std::string>& tools);
+// Whether a test whose tools are missing must fail instead of being skipped: set
+// (TESSAROO_NO_SKIPS) by the test command, which installs every tool first.
+bool skips_forbidden();
+
+// Skips the test when a tool is missing, or fails it where skips are forbidden.
+#define SKIP_WITHOUT_TOOLS(...)                                                          \
+    do {                                                                                \
+        if (const std::string missing = missing_tools({__VA_ARGS__}); !missing.empty()) { \
+            if (skips_forbidden()) FAIL() << "missing tools: " << missing;              \
+            GTEST_SKIP() << "needs " << missing << " (tools/install-deps.sh --test)";    \
+        }                                                                               \
+    } while (false)
 // The file decoded by `tool` ("dwebp", "heif-convert" or "avifdec") as 8-bit RGB
 // or RGBA; nothing when the tool fails. dwebp always gives RGBA.
 std::optional<Image> decode_with(const std::string& tool, const std::string& path);

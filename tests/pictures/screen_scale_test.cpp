@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "media/assets/assets.h"
 #include "media/pictures.h"
+#include "media/resampling/scaling.h"
 #include "platform/headless/headless.h"
 #include "rules/board.h"
 
@@ -125,6 +126,10 @@ TEST_F(ScreenScale, BuiltinPicturesComeFromTheDrawingForTheScale) {
                 EXPECT_EQ(picture->pixels, decode_picture(p.drawing->bytes())->pixels);
             } else if (scale == make_scale(2, 1)) {
                 EXPECT_EQ(picture->pixels, decode_picture(p.twice->bytes())->pixels);
+            } else {
+                const Image averaged = resample_picture(*decode_picture(p.twice->bytes()), picture->width,
+                                                        picture->height);
+                EXPECT_TRUE(picture->pixels == averaged.pixels) << "not the double-size drawing averaged down";
             }
         }
     }

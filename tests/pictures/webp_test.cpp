@@ -57,7 +57,7 @@ TEST(WebpReader, LargePictureWithAlphaIsScaledLikeAPngWithAlpha) {
 }
 
 TEST(WebpReader, AnimationShowsItsFirstFrameInPlaceOnATransparentCanvas) {
-    if (!tools_installed({"dwebp", "webpmux"})) GTEST_SKIP() << "needs dwebp and webpmux";
+    SKIP_WITHOUT_TOOLS("dwebp", "webpmux");
     const std::string still = scratch_folder() + "/frame.webp";
     ASSERT_EQ(std::system(("webpmux -get frame 1 '" + fixture_path("animated-offset.webp") + "' -o '" + still +
                            "' >/dev/null 2>&1").c_str()), 0);

@@ -113,7 +113,7 @@ TEST_F(BoardTest, ScrambleDrawsFiveHundredTimesAndRefreshesEachChangedPair) {
 
     scramble_board(record_refresh);
 
-    EXPECT_EQ(headless::draws_made(), SCRAMBLE_STEPS);
+    EXPECT_EQ(headless::draws_made(), 500);
     EXPECT_EQ(move_count, 0);
     // Replay the walk on a plain model: each moving draw refreshes the cell left, then the cell entered.
     std::vector<int> expected;
@@ -138,7 +138,7 @@ TEST_F(BoardTest, ScrambleOfDrawsThatAllPointOffTheGridChangesNothing) {
     headless::set_draws(std::vector<int>(SCRAMBLE_STEPS, 1));  // down, from the bottom row
     refreshed.clear();
     scramble_board(record_refresh);
-    EXPECT_EQ(headless::draws_made(), SCRAMBLE_STEPS);
+    EXPECT_EQ(headless::draws_made(), 500);
     EXPECT_TRUE(refreshed.empty());
     EXPECT_TRUE(is_solved());
 }

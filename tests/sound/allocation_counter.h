@@ -1,5 +1,5 @@
-// Counts the test program's allocations through the global operator new, which
-// allocation_counter.cpp replaces.
+// Counts the test program's heap allocations, through malloc and its relatives
+// (so operator new's and SDL's alike), on every thread.
 #pragma once
 
 long allocations_made();

@@ -68,6 +68,8 @@ class BrokenStartTest(unittest.TestCase):
 
 if __name__ == "__main__":
     if not WINE:
+        if os.environ.get("TESSAROO_NO_SKIPS"):
+            sys.exit("failed: no TESSAROO_WINE")
         print("skipped: needs TESSAROO_WINE")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0], "-v"])
