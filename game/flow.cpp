@@ -13,6 +13,7 @@
 #include "platform/event.h"
 #include "platform/image.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 #include "rules/board.h"
 #include "game/demonstration.h"
 
@@ -31,7 +32,9 @@ void fit_window_to_picture(int extra_height) {
 }
 
 void start_up() {
-    if (!platform_start()) stop_program();
+    // No desktop to show a window on (the toolkit has said why on stderr): a
+    // failure, unlike a main window that cannot be made, which stops silently.
+    if (!platform_start()) end_process(1);
     move_count = 0;
     init_picture_readers();
     init_move_sound();

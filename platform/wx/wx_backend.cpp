@@ -32,6 +32,7 @@
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/file_filter.h"
+#include "platform/wx/desktop_identity.h"
 #include "platform/wx/display_scale.h"
 #include "platform/wx/window_manager.h"
 #include "platform/clock.h"
@@ -489,11 +490,9 @@ Message take_inbox() {
 Scale backend_screen_scale() { return event_loop ? screen_scale() : UNSCALED; }
 
 bool platform_start() {
-#ifdef __WXGTK__
-    // Windows are placed by the program (centred, kept where they are when they
-    // change size): under Wayland only XWayland lets a program do that.
-    if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) setenv("GDK_BACKEND", "x11", 0);
-#endif
+    // In a Wayland session GTK makes Wayland windows, which the compositor
+    // places itself and draws at the output's scale; elsewhere X11 windows.
+    name_program_for_desktop();
     static int argc = 1;
     static char program[] = "tessaroo";
     static char* argv[] = {program, nullptr};

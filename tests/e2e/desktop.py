@@ -1,5 +1,7 @@
 """The end-to-end tests' eyes and hands on an X server: screenshots, windows,
-the mouse and keyboard through xdotool, and the programs under test."""
+the mouse and keyboard through xdotool, and the programs under test. In a
+Wayland session (WAYLAND_DISPLAY set, as tools/wayland-session.sh does) the
+same names do the same with the compositor's tools (wayland_desktop.py)."""
 import contextlib
 import ctypes
 import os
@@ -13,6 +15,7 @@ import time
 XDOTOOL_TIMEOUT = 10
 # The Windows build is played under Wine: this runs a Windows program.
 WINE = os.environ.get("TESSAROO_WINE", "")
+WAYLAND = bool(os.environ.get("WAYLAND_DISPLAY"))
 
 # Processes that a program under test leaves behind (a browser opener, a bus
 # daemon, a program that forked away) come back to this process as their
@@ -50,11 +53,15 @@ class Picture:
         return tuple(t / count for t in total)
 
 
+def shot_command(window="root"):
+    return ["import", "-window", window, "-depth", "8", "ppm:-"]
+
+
 class Shot(Picture):
-    """A screenshot of the whole screen, or of one window."""
+    """A screenshot of the whole screen, or of one window, in device pixels."""
 
     def __init__(self, window="root"):
-        super().__init__(["import", "-window", window, "-depth", "8", "ppm:-"])
+        super().__init__(shot_command(window))
 
 
 def close_to(a, b, tolerance=12):
@@ -99,6 +106,30 @@ def find_active_window(title, timeout=10):
     if window and wait_for(lambda: active_window() == window, timeout):
         return window
     return None
+
+
+def shown(window):
+    """Waits until a window the program has opened shows on the screen: on X11
+    it does by the time the window is listed (the game paints a window before
+    it goes on)."""
+    return True
+
+
+def window_name(window):
+    return xdotool("getwindowname", window)
+
+
+def window_class(window):
+    """The class part of a window's WM_CLASS."""
+    output = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True,
+                            text=True).stdout
+    names = re.findall(r'"([^"]*)"', output)
+    return names[-1] if names else None
+
+
+def windows_of(pid):
+    """The visible top-level windows of a process."""
+    return xdotool("search", "--onlyvisible", "--pid", pid).split()
 
 
 def window_gone(title, timeout):
@@ -209,6 +240,24 @@ def click_all(points):
 
 def key(*keys):
     xdotool("key", "--delay", 50, *keys)
+
+
+def type_text(text):
+    xdotool("type", "--delay", 10, text)
+
+
+def dismiss(window):
+    """Closes a message box by its default button."""
+    key("Return")
+
+
+def confirm_chooser(window):
+    """Opens what the file chooser holds."""
+    key("Return")
+
+
+def cancel_chooser(window):
+    key("Escape")
 
 
 def activate(window):
@@ -336,7 +385,7 @@ class Program:
 
     def windows(self):
         """The program's visible top-level windows."""
-        return xdotool("search", "--onlyvisible", "--pid", self.process.pid).split()
+        return windows_of(self.process.pid)
 
     def stop(self):
         if self.process.poll() is None:
@@ -359,10 +408,14 @@ def wine_system_process(command_line):
     return program.endswith("wineserver") or program.startswith("c:\\windows\\")
 
 
+# Helpers the tests keep for the whole run (the Wayland session's pointer).
+TEST_HELPERS = set()
+
+
 def processes_left():
     """The processes still running whose parent is this one (a test's own
     programs have ended by the time it asks), apart from Wine's system
-    programs; zombies are reaped."""
+    programs and the tests' own helpers; zombies are reaped."""
     left = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -373,7 +426,7 @@ def processes_left():
         except OSError:
             continue
         state, parent = fields[0], int(fields[1])
-        if parent != os.getpid():
+        if parent != os.getpid() or int(entry) in TEST_HELPERS:
             continue
         if state == "Z":
             try:
@@ -386,3 +439,7 @@ def processes_left():
         if not (WINE and wine_system_process(command_line)):
             left.append(command_line)
     return left
+
+
+if WAYLAND:
+    from wayland_desktop import *  # noqa: E402,F401,F403

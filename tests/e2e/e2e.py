@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real binaries on an X server with a window manager,
-played like a person with xdotool and checked by screenshots, exit codes and
-what is left running.
+or in a Wayland session, played like a person (xdotool; the compositor's
+virtual pointer and wtype) and checked by screenshots, exit codes and what is
+left running.
 
-Run inside tools/x-session.sh. Environment: TESSAROO_GAME (the game binary),
+Run inside tools/x-session.sh or tools/wayland-session.sh. Environment: TESSAROO_GAME (the game binary),
 TESSAROO_PROBE (the window probe), TESSAROO_SOURCE_DIR; TESSAROO_WINE (the
 command that runs a Windows program) and TESSAROO_WINDOW_STYLES (the program
 that lists the windows' styles) when the game is the Windows build;
 TESSAROO_E2E_SCALE (1 by default) the desktop scale the game is played at:
-GDK_SCALE on Linux, the system's DPI under Wine. Usage:
+GDK_SCALE on X11, the output's scale in a Wayland session, the system's DPI
+under Wine; TESSAROO_DESKTOP_ENTRY the desktop entry the package installs;
+TESSAROO_POINTER the Wayland session's pointer. Usage:
     e2e.py TestClass[.test_name] ...
 """
+import configparser
 import contextlib
 import functools
 import os
@@ -24,10 +28,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from board import (BLACK, BLANK, SCALE, UNCUT, after_clicks, cell_centre, cells_on_screen,
                    detail_on_screen, device, fixture_pixel, solve, tile_of, write_png)
-from desktop import (WINE, Picture, Program, Shot, StandInOpener, activate, active_window, click, click_all,
-                     click_close_box, client_geometry, close_to, drag, find_active_window, find_window,
-                     frame_extents, key, listed_by_taskbar, message_text, no_handler_for_web_addresses,
-                     processes_left, screen_size, wait_for, window_gone, xdotool)
+import desktop  # noqa: E402
+from desktop import (WAYLAND, WINE, Picture, Program, Shot, StandInOpener, activate, active_window,
+                     cancel_chooser, click, click_all, click_close_box, client_geometry, close_to,
+                     confirm_chooser, dismiss, drag, find_active_window, find_window, frame_extents,
+                     key, listed_by_taskbar, message_text, no_handler_for_web_addresses, processes_left,
+                     shown, screen_size, type_text, wait_for, window_gone, window_name)
 
 GAME = os.environ.get("TESSAROO_GAME", "")
 PROBE = os.environ.get("TESSAROO_PROBE", "")
@@ -67,7 +73,7 @@ FIRST_PAINT_LIMIT_S = 0.5
 def desktop_environment():
     """What puts the game on a desktop at the scale: GTK's scale on Linux; under
     Wine the system's DPI, which tools/windows/wine.sh gives a prefix of its own."""
-    if SCALE == 1:
+    if SCALE == 1 or WAYLAND:
         return {}
     if WINE:
         return {"TESSAROO_WINE_DPI": str(device(96))}
@@ -170,7 +176,8 @@ class PlayerTest(unittest.TestCase):
         self.wait_for_demonstration()
         left, top, _, _ = self.client()
         click(left + device(200), top + device(150))
-        self.assertIsNotNone(find_active_window("Choose a picture"), "no file chooser")
+        self.chooser = find_active_window("Choose a picture")
+        self.assertIsNotNone(self.chooser, "no file chooser")
 
     def type_path(self, path):
         """Types the path into the chooser and opens it. GTK's chooser takes a
@@ -180,14 +187,15 @@ class PlayerTest(unittest.TestCase):
             path = "Z:" + path.replace("/", "\\")
         else:
             key("ctrl+l")
-        xdotool("type", "--delay", 10, path)
-        key("Return")
+        type_text(path)
+        confirm_chooser(self.chooser)
 
     def choose_fixture(self, picture=None):
         self.open_chooser()
         self.type_path(picture or self.picture)
-        self.assertIsNotNone(find_active_window("Puzzle Time"), "no instructions")
-        key("Return")
+        instructions = find_active_window("Puzzle Time")
+        self.assertIsNotNone(instructions, "no instructions")
+        dismiss(instructions)
         self.assertTrue(window_gone("Puzzle Time", 5))
 
     def board_on_screen(self):
@@ -214,11 +222,13 @@ class PlayerTest(unittest.TestCase):
         deadline = time.monotonic() + timeout
         while self.game.exit_code(0) is None and time.monotonic() < deadline:
             for window in self.game.windows():
-                name = xdotool("getwindowname", window)
-                if window == self.window or name == "Choose a picture":
+                name = window_name(window)
+                if window == self.window or name in ("Choose a picture", None):
                     continue
                 with contextlib.suppress(AttributeError):  # gone meanwhile
-                    seen.add("{!r} {}x{}".format(name, *client_geometry(window)[2:]))
+                    size = client_geometry(window)[2:]
+                    if size != (0, 0):  # a Wayland view gone meanwhile
+                        seen.add("{!r} {}x{}".format(name, *size))
         return seen
 
     def farewell_window(self):
@@ -232,16 +242,28 @@ class PlayerTest(unittest.TestCase):
         farewell = wait_for(self.farewell_window, LIVENESS_S, interval=0.01)
         self.farewell_seen = time.monotonic()
         self.assertIsNotNone(farewell, "no farewell window")
+        self.assertTrue(shown(farewell), "the farewell window does not show")
+        # Its views are made once it shows, the countdown last: a click before
+        # then meets the bare window.
+        x, y = self.screen_point(farewell, COUNTDOWN_AT[:2])
+        countdown = (x, y, device(COUNTDOWN_AT[2]), device(COUNTDOWN_AT[3]))
+        self.assertTrue(wait_for(lambda: ink_in(Shot(), *countdown)[0], LIVENESS_S),
+                        "the farewell window's countdown does not show")
         if not wait_for(lambda: active_window() == farewell, LIVENESS_S):
             active = active_window()
             self.fail("the farewell window is not active: the window manager has {!r} active".format(
-                xdotool("getwindowname", active) if active else None))
+                window_name(active) if active else None))
         x, y, width, height = client_geometry(farewell)
         screen_width, screen_height = screen_size()
-        # GTK centres in logical pixels: above scale 1 a device pixel may be lost.
-        off_by = 0 if SCALE == 1 else 1
-        self.assertLessEqual(abs(x - (screen_width - width) // 2), off_by)
-        self.assertLessEqual(abs(y - (screen_height - height) // 2), off_by)
+        if WAYLAND:
+            # Where a window goes is the compositor's say: reported, not checked.
+            print("farewell window at {} on a screen of {}".format(
+                (x, y, width, height), (screen_width, screen_height)), file=sys.stderr)
+        else:
+            # GTK centres in logical pixels: above scale 1 a device pixel may be lost.
+            off_by = 0 if SCALE == 1 else 1
+            self.assertLessEqual(abs(x - (screen_width - width) // 2), off_by)
+            self.assertLessEqual(abs(y - (screen_height - height) // 2), off_by)
         # A player who covers it finds it again in the taskbar and the window switcher.
         self.assertTrue(wait_for(lambda: listed_by_taskbar(farewell, desktop_environment()), 2),
                         "the farewell window is not listed by the taskbar")
@@ -264,9 +286,10 @@ class PlayerTest(unittest.TestCase):
         """Gives the game up (by Esc unless told another way) after the moves made,
         reads the goodbye's count and dismisses it: returns the farewell window."""
         by()
-        self.assertIsNotNone(find_active_window("Goodbye"), "no goodbye after giving up")
+        goodbye = find_active_window("Goodbye")
+        self.assertIsNotNone(goodbye, "no goodbye after giving up")
         self.assert_message_says("Goodbye", "Better luck next time... you are giving up after {} moves!".format(moves))
-        key("Return")
+        dismiss(goodbye)
         return self.wait_for_farewell()
 
     def win(self, picture=None):
@@ -284,7 +307,7 @@ class PlayerTest(unittest.TestCase):
         self.assertIsNotNone(congratulations, "not solved: the screen shows {}, expected {}".format(
             self.board_on_screen(), after_clicks(board, clicks)))
         self.assert_message_says("Congratulations", "You have solved the tessaroo in {} moves!".format(len(clicks)))
-        key("Return")
+        dismiss(congratulations)
         self.assertTrue(window_gone("Congratulations", 5))
         return self.wait_for_farewell()
 
@@ -371,7 +394,7 @@ class GameTest(PlayerTest):
 
     def test_cancelled_chooser_ends_silently(self):
         self.open_chooser()
-        key("Escape")
+        cancel_chooser(self.chooser)
         self.assertEqual(self.windows_until_exit(), set(), "windows shown after the chooser")
         self.assert_ends_cleanly()
 
@@ -384,6 +407,22 @@ class GameTest(PlayerTest):
         self.assertEqual(self.windows_until_exit(), set(), "windows shown after the chooser")
         self.assert_ends_cleanly()
 
+
+    def test_known_by_its_desktop_entry(self):
+        """Docks and window switchers find the running game's desktop entry, its
+        name and icon: in a Wayland session by the window's app_id, the entry's
+        id; on X11 by the window's class, the entry's StartupWMClass."""
+        path = os.environ["TESSAROO_DESKTOP_ENTRY"]
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(path)
+        if WAYLAND:
+            self.assertEqual(desktop.app_id(self.window), os.path.basename(path)[:-len(".desktop")])
+        else:
+            self.assertEqual(desktop.window_class(self.window), entry["Desktop Entry"]["StartupWMClass"])
+        self.wait_for_demonstration()
+        key("alt+F4")
+        self.assert_ends_cleanly()
 
     def test_texts_fit_their_views(self):
         """The status line and the farewell window's texts, at the system's size

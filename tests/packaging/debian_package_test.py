@@ -138,7 +138,7 @@ class DebianPackageTest(unittest.TestCase):
         expected = {"./usr/bin/tessaroo",
                     f"./usr/share/applications/{APP_ID}.desktop",
                     f"./usr/share/metainfo/{APP_ID}.metainfo.xml"}
-        expected |= {f"./usr/share/icons/hicolor/{n}x{n}/apps/tessaroo.png" for n in ICON_SIZES}
+        expected |= {f"./usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
         self.assertEqual(expected - files, set())
 
 
