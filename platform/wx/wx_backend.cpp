@@ -21,6 +21,7 @@
 #include <wx/wx.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -497,7 +498,14 @@ bool platform_start() {
     static char program[] = "tessaroo";
     static char* argv[] = {program, nullptr};
     wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        // The toolkit says nothing of why: no display server answered.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* x11 = std::getenv("DISPLAY");
+        std::fprintf(stderr, "tessaroo: no desktop to open a window on (WAYLAND_DISPLAY=%s, DISPLAY=%s)\n",
+                     wayland ? wayland : "unset", x11 ? x11 : "unset");
+        return false;
+    }
     event_loop = new wxGUIEventLoop();
     loop_activator = new wxEventLoopActivator(event_loop);
     const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);

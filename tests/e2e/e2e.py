@@ -585,6 +585,27 @@ class FarewellHandsTest(PlayerTest):
             self.assert_ends_cleanly(opened=[] if WINE else [HOME_PAGE])
 
 
+class DesktopSessionTest(unittest.TestCase):
+    """Where the game finds a desktop: a WAYLAND_DISPLAY that no compositor
+    answers leaves it to X11, as GTK does; with no display server at all it
+    says so and fails, at once."""
+
+    def test_no_compositor_behind_wayland_display(self):
+        game = Program(GAME, environment={"WAYLAND_DISPLAY": "wayland-nobody"})
+        try:
+            self.assertIsNotNone(find_window(MAIN_TITLE, timeout=LIVENESS_S), "no main window on X11")
+        finally:
+            game.stop()
+
+    def test_no_display_server_at_all(self):
+        game = Program(GAME, environment={"WAYLAND_DISPLAY": "wayland-nobody", "DISPLAY": None})
+        try:
+            self.assertEqual(game.exit_code(LIVENESS_S), 1)
+            self.assertIn("no desktop to open a window on", game.error_output())
+        finally:
+            game.stop()
+
+
 class FirstPaintTest(unittest.TestCase):
     """The built-in picture is on the screen, in a centred window, soon after start,
     whatever the window manager (tools/x-session.sh --wm chooses it)."""
