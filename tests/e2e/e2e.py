@@ -103,6 +103,12 @@ def ink_in(shot, x, y, width, height):
     return {yy for _, yy in ink}, {xx for xx, _ in ink}
 
 
+# How far the screen may be from the built-in picture as the game draws it:
+# at a fractional scale in a Wayland session GTK draws at the next whole scale
+# and the compositor reduces that with a filter of its own (measured: 5.3).
+BUILTIN_TOLERANCE = 8 if WAYLAND and SCALE.denominator != 1 else 4
+
+
 def difference_from_builtin(shot, left, top):
     """Mean absolute difference per channel between the screen and the built-in picture."""
     builtin = builtin_picture()
@@ -165,7 +171,7 @@ class PlayerTest(unittest.TestCase):
             left, top, _, _ = self.client()  # a busy window manager may still move it
             shot = Shot()
             black_seen = black_seen or any(close_to(c, BLACK) for c in cells_on_screen(shot, left, top))
-            whole = difference_from_builtin(shot, left, top) < 4
+            whole = difference_from_builtin(shot, left, top) < BUILTIN_TOLERANCE
             settled = settled + 1 if black_seen and whole else 0
             time.sleep(0.1)
         self.assertTrue(black_seen, "the demonstration's black square was never seen")
@@ -342,7 +348,7 @@ class GameTest(PlayerTest):
         self.wait_for_demonstration()
         left, top, width, height = self.client()
         self.assertEqual((width, height), (device(400), device(300)))
-        self.assertLess(difference_from_builtin(Shot(), left, top), 4)
+        self.assertLess(difference_from_builtin(Shot(), left, top), BUILTIN_TOLERANCE)
 
         board = self.play()
 
