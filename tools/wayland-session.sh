@@ -17,13 +17,11 @@ if [ "${1:-}" = "--scale" ]; then
 fi
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/tessaroo-wayland.XXXXXX")
+. "$(dirname "$0")/session-common.sh"
 compositor="" bus="" keyboard="" command=""
 stop_session() {
-    for pid in $command $keyboard $bus $compositor; do kill "$pid" 2>/dev/null; done
-    for pid in $command $keyboard $bus $compositor; do
-        for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -9 "$pid" 2>/dev/null
-    done
+    # shellcheck disable=SC2086
+    stop_processes $command $keyboard $bus $compositor
     rm -rf "$runtime"
 }
 trap 'stop_session; exit 130' INT
@@ -95,16 +93,7 @@ export XDG_RUNTIME_DIR WAYLAND_DISPLAY SWAYSOCK DISPLAY
 export GDK_GL=disable GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 unset GDK_BACKEND GDK_SCALE
 
-bus_file=$(mktemp)
-dbus-daemon --session --nofork --print-address=3 3>"$bus_file" >/dev/null 2>&1 &
-bus=$!
-for _ in $(seq 200); do
-    [ -s "$bus_file" ] && break
-    sleep 0.05
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
-rm -f "$bus_file"
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 # A session's seat has a keyboard: a program that starts without one ignores
 # the keys of one that comes later in its dialogs. This one types nothing and
@@ -112,12 +101,7 @@ export DBUS_SESSION_BUS_ADDRESS
 wtype -s 86400000 &
 keyboard=$!
 
-# In the background so that a trap can run while it goes on; stopped with the session.
-"$@" &
-command=$!
-wait "$command"
-status=$?
-command=""
+run_command "$@"
 
 stop_session
 exit $status

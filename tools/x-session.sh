@@ -14,13 +14,11 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 
+. "$(dirname "$0")/session-common.sh"
 xvfb="" bus="" manager="" command=""
 stop_session() {
-    for pid in $command $manager $bus $xvfb; do kill "$pid" 2>/dev/null; done
-    for pid in $command $manager $bus $xvfb; do
-        for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -9 "$pid" 2>/dev/null
-    done
+    # shellcheck disable=SC2086
+    stop_processes $command $manager $bus $xvfb
 }
 trap 'stop_session; exit 130' INT
 trap 'stop_session; exit 143' TERM HUP
@@ -36,16 +34,7 @@ DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
 export DISPLAY GDK_GL=disable GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
-bus_file=$(mktemp)
-dbus-daemon --session --nofork --print-address=3 3>"$bus_file" >/dev/null 2>&1 &
-bus=$!
-for _ in $(seq 200); do
-    [ -s "$bus_file" ] && break
-    sleep 0.05
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
-rm -f "$bus_file"
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 wm_ready() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
@@ -69,12 +58,7 @@ if [ -n "$manager" ]; then
     done
 fi
 
-# In the background so that a trap can run while it goes on; stopped with the session.
-"$@" &
-command=$!
-wait "$command"
-status=$?
-command=""
+run_command "$@"
 
 stop_session
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Prints the text a program's window shows, as the accessibility tree (AT-SPI)
 gives it: the texts of the labels in the visible window of that title, one a
-line. Run by the system's Python, which python3-pyatspi installs into.
+line, apart from the title itself (which a dialog drawn by GTK, as in a
+Wayland session, shows as a label of its own). Run by the system's Python, which python3-pyatspi installs into.
 
     message_text.py PID TITLE
 """
@@ -10,13 +11,13 @@ import sys
 import pyatspi
 
 
-def labels(node):
+def labels(node, title):
     for child in node:
         if child is None:
             continue
-        if child.getRole() == pyatspi.ROLE_LABEL and child.name:
+        if child.getRole() == pyatspi.ROLE_LABEL and child.name and child.name != title:
             yield child.name
-        yield from labels(child)
+        yield from labels(child, title)
 
 
 def main():
@@ -26,7 +27,7 @@ def main():
             continue
         for window in application:
             if window is not None and window.name == title:
-                print("\n".join(labels(window)))
+                print("\n".join(labels(window, title)))
                 return
 
 
