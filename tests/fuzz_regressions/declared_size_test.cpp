@@ -173,28 +173,6 @@ const std::vector<HugeHeader>& bounded_headers() {
     return headers;
 }
 
-// Headers within the limit whose load holds the whole declared picture (the
-// platform's bitmap reader, an interlaced PNG, the built-in picture's decoding):
-// hundreds of megabytes, so under a capped address space they must fail cleanly.
-const std::vector<HugeHeader>& whole_picture_headers() {
-    static const std::vector<HugeHeader> headers = {
-        {"bmp_24bit_largest_accepted",
-         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 24); }, false, Declared::LOADS},
-        {"bmp_32bit_largest_accepted",
-         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 32); }, false, Declared::LOADS},
-        {"png_rgba_interlaced_largest_accepted",
-         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, true); }, false,
-         Declared::LOADS},
-        {"jpeg_as_builtin_largest_accepted",
-         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true, Declared::LOADS},
-        {"webp_animation_canvas_largest_accepted",
-         [] { return webp_canvas_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, true, Declared::LOADS},
-        {"webp_lossy_largest_accepted_as_builtin",
-         [] { return webp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true, Declared::LOADS},
-    };
-    return headers;
-}
-
 // The load of one file as the game loads the player's picture, and also as the
 // built-in picture is decoded where marked.
 struct Loaded {
@@ -234,6 +212,28 @@ INSTANTIATE_TEST_SUITE_P(DeclaredSizes, BoundedLoadTest, testing::ValuesIn(bound
 // AddressSanitizer reserves more address space than any cap allows: the capped
 // loads run in the other builds.
 #ifndef __SANITIZE_ADDRESS__
+
+// Headers within the limit whose load holds the whole declared picture (the
+// platform's bitmap reader, an interlaced PNG, the built-in picture's decoding):
+// hundreds of megabytes, so under a capped address space they must fail cleanly.
+const std::vector<HugeHeader>& whole_picture_headers() {
+    static const std::vector<HugeHeader> headers = {
+        {"bmp_24bit_largest_accepted",
+         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 24); }, false, Declared::LOADS},
+        {"bmp_32bit_largest_accepted",
+         [] { return bmp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, 32); }, false, Declared::LOADS},
+        {"png_rgba_interlaced_largest_accepted",
+         [] { return png_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, true, true); }, false,
+         Declared::LOADS},
+        {"jpeg_as_builtin_largest_accepted",
+         [] { return jpeg_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true, Declared::LOADS},
+        {"webp_animation_canvas_largest_accepted",
+         [] { return webp_canvas_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE); }, true, Declared::LOADS},
+        {"webp_lossy_largest_accepted_as_builtin",
+         [] { return webp_declaring(LARGEST_ACCEPTED_SIDE, LARGEST_ACCEPTED_SIDE, false); }, true, Declared::LOADS},
+    };
+    return headers;
+}
 
 class CappedLoadTest : public testing::TestWithParam<HugeHeader> {};
 
