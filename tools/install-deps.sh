@@ -11,12 +11,13 @@
 set -eu
 
 build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
-       libwebp-dev libheif-dev libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils
+       libwebp-dev libheif-dev liblcms2-dev libwxgtk3.2-dev libx11-dev libsdl2-dev xdg-utils
        fonts-dejavu-core"
 test="libgtest-dev libgmock-dev xvfb xauth dbus openbox metacity xdotool
       imagemagick x11-utils clang python3 desktop-file-utils procps
       appstream dpkg-dev binutils-mingw-w64-x86-64 cpp
-      webp libheif-examples libavif-bin"
+      webp libheif-examples libavif-bin liblcms2-utils colord-data icc-profiles-free
+      libimage-exiftool-perl"
 bench="libgdk-pixbuf-2.0-dev libvips-tools webp-pixbuf-loader heif-gdk-pixbuf"
 windows="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
          libz-mingw-w64-dev cmake ninja-build meson nasm make pkg-config dpkg-dev
