@@ -8,6 +8,8 @@
 #include <lcms2.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -79,11 +81,20 @@ cmsHPROFILE profile_from_primaries(cmsContext context, const PictureColour& colo
     return profile;
 }
 
+// The profile's own length, from its header, when the bytes hold all of it and
+// it has the profile signature; 0 otherwise (a profile cut short).
+size_t declared_length(std::span<const uint8_t> profile) {
+    if (profile.size() < 128 || std::memcmp(&profile[36], "acsp", 4) != 0) return 0;
+    const size_t length = size_t(profile[0]) << 24 | size_t(profile[1]) << 16 | size_t(profile[2]) << 8 | profile[3];
+    return length >= 128 && length <= profile.size() ? length : 0;
+}
+
 // The picture's profile, checked for the picture's kind (grey or colour).
 cmsHPROFILE source_profile(cmsContext context, const PictureColour& colour, bool grey) {
     if (colour.kind == ColourKind::PRIMARIES) return profile_from_primaries(context, colour, grey);
-    if (colour.profile.empty() || colour.profile.size() > MAX_PROFILE_BYTES) return nullptr;
-    cmsHPROFILE profile = cmsOpenProfileFromMemTHR(context, colour.profile.data(), cmsUInt32Number(colour.profile.size()));
+    const size_t length = declared_length(colour.profile);
+    if (length == 0 || length > MAX_PROFILE_BYTES) return nullptr;
+    cmsHPROFILE profile = cmsOpenProfileFromMemTHR(context, colour.profile.data(), cmsUInt32Number(length));
     if (!profile) return nullptr;
     const cmsColorSpaceSignature wanted = grey ? cmsSigGrayData : cmsSigRgbData;
     if (cmsGetColorSpace(profile) != wanted || !usable_class(profile)) {
@@ -118,11 +129,15 @@ std::vector<uint8_t> test_grid(int channels) {
     return grid;
 }
 
+// sRGB profiles from different makers differ from Little CMS's own by a
+// rounding here and there: a level's difference still counts as unchanged.
 bool leaves_grid_unchanged(cmsHTRANSFORM transform, int channels) {
     const std::vector<uint8_t> grid = test_grid(channels);
     std::vector<uint8_t> out(grid.size());
     cmsDoTransform(transform, grid.data(), out.data(), cmsUInt32Number(grid.size() / channels));
-    return out == grid;
+    for (size_t i = 0; i < grid.size(); ++i)
+        if (std::abs(int(out[i]) - int(grid[i])) > 1) return false;
+    return true;
 }
 
 bool convert_colour(Image& image, const PictureColour& colour) {
@@ -148,7 +163,7 @@ bool convert_grey(Image& image, const PictureColour& colour) {
     std::array<uint8_t, 256 * 3> table{};
     cmsDoTransform(s.transform, levels.data(), table.data(), 256);
     bool unchanged = true;
-    for (int v = 0; v < 256 * 3; ++v) unchanged = unchanged && table[size_t(v)] == levels[size_t(v / 3)];
+    for (int v = 0; v < 256 * 3; ++v) unchanged = unchanged && std::abs(int(table[size_t(v)]) - v / 3) <= 1;
     if (unchanged) return false;
     const int channels = channels_of(image);
     for (size_t at = 0; at + 2 < image.pixels.size(); at += size_t(channels)) {
@@ -241,11 +256,12 @@ struct CmykTransform {
 void CmykTransformDeleter::operator()(CmykTransform* transform) const { delete transform; }
 
 CmykConverter make_cmyk_converter(std::span<const uint8_t> profile, bool inverted) {
-    if (profile.empty() || profile.size() > MAX_PROFILE_BYTES) return nullptr;
+    const size_t length = declared_length(profile);
+    if (length == 0 || length > MAX_PROFILE_BYTES) return nullptr;
     CmykConverter converter(new CmykTransform);
     Session& s = converter->session;
     if (!s.context) return nullptr;
-    s.source = cmsOpenProfileFromMemTHR(s.context, profile.data(), cmsUInt32Number(profile.size()));
+    s.source = cmsOpenProfileFromMemTHR(s.context, profile.data(), cmsUInt32Number(length));
     if (!s.source || cmsGetColorSpace(s.source) != cmsSigCmykData || !usable_class(s.source)) return nullptr;
     s.target = cmsCreate_sRGBProfileTHR(s.context);
     if (!s.target) return nullptr;
