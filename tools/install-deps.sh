@@ -22,7 +22,8 @@ bench="libgdk-pixbuf-2.0-dev libvips-tools webp-pixbuf-loader heif-gdk-pixbuf"
 windows="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
          libz-mingw-w64-dev cmake ninja-build meson nasm make pkg-config dpkg-dev
          wine64 nsis icoutils xvfb xauth dbus openbox xdotool imagemagick x11-utils
-         python3 googletest libheif-examples"
+         python3 googletest libheif-examples libavif-bin webp colord-data
+         libimage-exiftool-perl"
 
 wanted=$build
 [ "${1:-}" = "--test" ] && wanted="$build $test"
