@@ -7,7 +7,9 @@
 #   tools/install-deps.sh --windows  what cross-builds, packs and tests the Windows game
 # The test list has the encoders that remake the WebP/HEIC/AVIF fixtures and fuzz
 # seeds, the decoders the tests compare against, and libheif's own decoders
-# (libde265, dav1d, aom; x265 for heif-enc), named although libheif1 depends on them.
+# (libde265, dav1d, aom; x265 for heif-enc), named although libheif1 depends on them;
+# and for the colour-space table the profiles (colord-data; icc-profiles-free and
+# libgs-common to remake its fixtures) and exiftool.
 set -eu
 
 build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
@@ -16,7 +18,7 @@ build="g++ cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-de
 test="libgtest-dev libgmock-dev xvfb xauth dbus openbox metacity xdotool
       imagemagick x11-utils clang python3 desktop-file-utils procps
       appstream dpkg-dev binutils-mingw-w64-x86-64 cpp
-      webp libheif-examples libavif-bin liblcms2-utils colord-data icc-profiles-free
+      webp libheif-examples libavif-bin colord-data icc-profiles-free libgs-common
       libimage-exiftool-perl"
 bench="libgdk-pixbuf-2.0-dev libvips-tools webp-pixbuf-loader heif-gdk-pixbuf"
 windows="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
