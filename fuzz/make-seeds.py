@@ -12,9 +12,11 @@ is installed; WebP with cwebp, img2webp and webpmux (webp), HEIC with heif-enc
 fixtures of the picture tests. Every picture is a smooth gradient with a little
 texture, so it is small to store yet not flat.
 
-    fuzz/make-seeds.py OUTDIR --only webp|heif
+    fuzz/make-seeds.py OUTDIR --only webp|heif|colour
 
-writes only that format's seeds to OUTDIR/picture/, to fuzz one reader's path.
+writes only that format's seeds (or the pictures with colour information: ICC
+profiles, Exif's Adobe RGB, PNG colour chunks, HEIF colour boxes) to
+OUTDIR/picture/, to fuzz one path.
 """
 
 import shutil
@@ -496,6 +498,91 @@ def heif_seeds(work):
     return seeds
 
 
+# ---------------------------------------------------------------- colour
+
+def s15(value):
+    return struct.pack(">i", round(value * 65536))
+
+
+def small_profile(space):
+    """A small matrix/TRC profile ("RGB " or "GRAY", gamma 2.2) written here
+    byte by byte, so that the fuzzer mutates few bytes that all matter."""
+    curve = b"curv" + bytes(4) + struct.pack(">IH", 1, 563) + bytes(2)
+    xyz = lambda x, y, z: b"XYZ " + bytes(4) + s15(x) + s15(y) + s15(z)
+    tags = [(b"wtpt", xyz(0.9642, 1.0, 0.8249))]
+    if space == b"RGB ":
+        tags += [(b"rXYZ", xyz(0.6097, 0.3111, 0.0195)), (b"gXYZ", xyz(0.2053, 0.6257, 0.0609)),
+                 (b"bXYZ", xyz(0.1492, 0.0632, 0.7446))]
+        tags += [(b"rTRC", curve), (b"gTRC", curve), (b"bTRC", curve)]
+    else:
+        tags += [(b"kTRC", curve)]
+    table, data = b"", b""
+    offset = 128 + 4 + 12 * len(tags)
+    for name, body in tags:
+        table += name + struct.pack(">II", offset + len(data), len(body))
+        data += body + bytes(-len(body) % 4)
+    size = offset + len(data)
+    header = struct.pack(">I4sI4s4s4s", size, b"lcms", 0x02100000, b"mntr", space, b"XYZ ") + bytes(12)
+    header += b"acsp" + bytes(28) + s15(0.9642) + s15(1.0) + s15(0.8249) + bytes(128 - 80)
+    return header + struct.pack(">I", len(tags)) + table + data
+
+
+def with_icc_segments(jpeg, profile, pieces):
+    """The JPEG with the profile in `pieces` APP2 ICC_PROFILE segments after SOI."""
+    size = -(-len(profile) // pieces)
+    parts = [profile[at:at + size] for at in range(0, len(profile), size)]
+    segments = b""
+    for number, part in enumerate(parts, 1):
+        body = b"ICC_PROFILE\0" + bytes([number, len(parts)]) + part
+        segments += b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body
+    return jpeg[:2] + segments + jpeg[2:]
+
+
+def exif_adobe_rgb_segment():
+    """Exif marking Adobe RGB as cameras do: ColorSpace uncalibrated in the Exif
+    directory, interoperability index "R03"."""
+    first = struct.pack(">H", 1) + struct.pack(">HHII", 0x8769, 4, 1, 26) + struct.pack(">I", 0)
+    exif = struct.pack(">H", 2) + struct.pack(">HHIHH", 0xA001, 3, 1, 0xFFFF, 0)
+    exif += struct.pack(">HHII", 0xA005, 4, 1, 56) + struct.pack(">I", 0)
+    interop = struct.pack(">H", 1) + struct.pack(">HHI4s", 0x0001, 2, 4, b"R03\0") + struct.pack(">I", 0)
+    tiff = b"MM\0*" + struct.pack(">I", 8) + first + exif + interop
+    body = b"Exif\0\0" + tiff
+    return b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body
+
+
+def colour_seeds(work):
+    """Pictures with colour information of every kind the readers take: ICC
+    profiles (small ones made here, and the colour-space fixtures), Exif's Adobe
+    RGB, PNG's cICP, cHRM and gAMA."""
+    rgb_profile, grey_profile = small_profile(b"RGB "), small_profile(b"GRAY")
+    jpegs = jpeg_seeds(work)
+    seeds = {
+        "colour-jpeg-icc.jpg": with_icc_segments(jpegs["jpeg-baseline-420.jpg"], rgb_profile, 1),
+        "colour-jpeg-icc-three-segments.jpg": with_icc_segments(jpegs["jpeg-progressive-420.jpg"], rgb_profile, 3),
+        "colour-jpeg-grey-icc.jpg": with_icc_segments(jpegs["jpeg-greyscale.jpg"], grey_profile, 1),
+        "colour-jpeg-exif-adobe-rgb.jpg": jpegs["jpeg-baseline-444.jpg"][:2] + exif_adobe_rgb_segment()
+                                          + jpegs["jpeg-baseline-444.jpg"][2:],
+    }
+    rows = colour_rows(10, 8, 8)
+    iccp = lambda profile: (b"iCCP", b"seed\0\0" + zlib.compress(profile, 9))
+    seeds["colour-png-iccp.png"] = png_file(10, 8, 2, 8, rows, extra=[iccp(rgb_profile)])
+    seeds["colour-png-grey-iccp.png"] = png_file(11, 7, 0, 8, grey_rows(11, 7, 8), extra=[iccp(grey_profile)])
+    seeds["colour-png-cicp.png"] = png_file(10, 8, 2, 8, rows, extra=[(b"cICP", bytes([12, 13, 0, 1]))])
+    chrm = struct.pack(">8I", 31270, 32900, 70800, 29200, 17000, 79700, 13100, 4600)
+    seeds["colour-png-chrm-gama.png"] = png_file(10, 8, 6, 8, colour_rows(10, 8, 8, alpha=True),
+                                                 extra=[(b"gAMA", struct.pack(">I", 55556)), (b"cHRM", chrm)])
+    seeds["colour-png-gama.png"] = png_file(10, 8, 2, 8, rows, extra=[(b"gAMA", struct.pack(">I", 45455))])
+    if shutil.which("webpmux") and shutil.which("cwebp"):
+        (work / "colour.icc").write_bytes(rgb_profile)
+        encoded(work, ["cwebp", "-quiet", "-q", "60", png_source(work, "colour.png", 37, 21), "-o"], "colour.webp")
+        seeds["colour-webp-icc.webp"] = encoded(work, ["webpmux", "-set", "icc", work / "colour.icc",
+                                                       work / "colour.webp", "-o"], "colour-icc.webp")
+    for path in sorted((FIXTURES / "colour-spaces").iterdir()):
+        if path.stat().st_size <= 65536:
+            seeds[f"colour-spaces-{path.name}"] = path.read_bytes()
+    return seeds
+
+
 # ---------------------------------------------------------------- WAV
 
 def riff(chunks):
@@ -554,16 +641,17 @@ def write_corpus(folder, seeds):
 
 
 def main():
-    only = {"webp": webp_seeds, "heif": heif_seeds}
+    only = {"webp": webp_seeds, "heif": heif_seeds, "colour": colour_seeds}
     if len(sys.argv) not in (2, 4) or (len(sys.argv) == 4 and (sys.argv[2] != "--only" or sys.argv[3] not in only)):
-        sys.exit("usage: make-seeds.py OUTDIR [--only webp|heif]")
+        sys.exit("usage: make-seeds.py OUTDIR [--only webp|heif|colour]")
     out = Path(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
         work = Path(scratch)
         if len(sys.argv) == 4:
             write_corpus(out / "picture", only[sys.argv[3]](work))
             return
-        pictures = {**bitmap_seeds(), **png_seeds(), **jpeg_seeds(work), **webp_seeds(work), **heif_seeds(work)}
+        pictures = {**bitmap_seeds(), **png_seeds(), **jpeg_seeds(work), **webp_seeds(work), **heif_seeds(work),
+                    **colour_seeds(work)}
     write_corpus(out / "picture", pictures)
     write_corpus(out / "wav", wav_seeds())
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/colour/picture_colour.h"
 #include "media/files/picture_limits.h"
 #include "media/heif/avif_sequence.h"
 #include "media/heif/heif_owned.h"
@@ -107,6 +108,28 @@ Image resampled(const PlanarPicture& p, int target_width, int target_height) {
     return finish_resampling(resampler);
 }
 
+// An ICC profile (colr of type prof or rICC) wins over an nclx colr box.
+PictureColour colour_of(const heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        if (size == 0 || size > MAX_PROFILE_BYTES) return {};
+        std::vector<uint8_t> profile(size);
+        if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
+        return colour_from_profile(profile);
+    }
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return {};
+    PictureColour colour = colour_from_code_points(nclx->color_primaries, nclx->transfer_characteristics);
+    heif_nclx_color_profile_free(nclx);
+    return colour;
+}
+
+std::optional<Image> in_srgb(std::optional<Image> image, const heif_image_handle* handle, bool grey) {
+    if (image) convert_to_srgb(*image, colour_of(handle), grey);
+    return image;
+}
+
 }  // namespace
 
 bool has_heif_start(std::span<const uint8_t> bytes) {
@@ -123,7 +146,7 @@ std::optional<Image> read_heif(std::span<const uint8_t> bytes) {
     if (!primary) return std::nullopt;
     const auto planes = decode_heif_planes(primary->bytes, primary->handle.get(), primary->identity_handed_over);
     if (!planes) return std::nullopt;
-    return planar_to_image(planes->picture);
+    return in_srgb(planar_to_image(planes->picture), primary->handle.get(), planes->picture.grey);
 }
 
 std::optional<HeifPicture> read_heif_for(std::span<const uint8_t> bytes, int target_width, int target_height) {
@@ -132,11 +155,14 @@ std::optional<HeifPicture> read_heif_for(std::span<const uint8_t> bytes, int tar
     const auto planes = decode_heif_planes(primary->bytes, primary->handle.get(), primary->identity_handed_over);
     if (!planes) return std::nullopt;
     const PlanarPicture& p = planes->picture;
+    std::optional<Image> image;
     if (!p.alpha && averages_planes(primary->handle.get(), target_width, target_height))
-        return HeifPicture{average_planar_to_rgb(p, target_width, target_height), p.width, p.height};
-    auto image = p.width == target_width && p.height == target_height
-                     ? planar_to_image(p)
-                     : std::optional<Image>(resampled(p, target_width, target_height));
+        image = average_planar_to_rgb(p, target_width, target_height);
+    else if (p.width == target_width && p.height == target_height)
+        image = planar_to_image(p);
+    else
+        image = resampled(p, target_width, target_height);
+    image = in_srgb(std::move(image), primary->handle.get(), p.grey);
     if (!image) return std::nullopt;
     return HeifPicture{std::move(*image), p.width, p.height};
 }

@@ -4,7 +4,9 @@
 // image sequence without a still picture gives its first frame. A picture with
 // alpha is 32-bit RGBA, any other 24-bit RGB; colours follow the file's colour
 // box (matrix, range), deeper samples are reduced to 8 bits, grey comes out as
-// three equal channels, and alpha coded in limited range is expanded.
+// three equal channels, and alpha coded in limited range is expanded. Colours
+// are converted to sRGB from the colr box: an ICC profile, else nclx primaries and
+// transfer (picture_colour.h).
 #pragma once
 
 #include <cstdint>

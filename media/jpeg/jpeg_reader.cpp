@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <vector>
 
+#include "media/colour/picture_colour.h"
 #include "media/files/picture_limits.h"
 #include "media/jpeg/exif_orientation.h"
 #include "media/jpeg/jpeg_dc_store.h"
@@ -46,6 +48,8 @@ struct JpegDecoding {
     bool wants_dc_only = false;  // stopped after the header: feed only the DC scans
     bool started = false;        // the header was read and decompression began
     int orientation = 1;
+    PictureColour colour;                // of the RGB or grey rows
+    CmykConverter cmyk_converter;        // a four-component picture's profile
     std::optional<Image> image;          // the picture as decoded
     std::optional<Resampler> resampler;  // or its rows, averaged to the target as they come
     std::vector<uint8_t> row;
@@ -92,7 +96,9 @@ bool read_one_row(JpegDecoding& d, uint8_t* row) {
     JSAMPROW target = is_four_component(d.info) ? d.cmyk_row.data() : row;
     jpeg_read_scanlines(&d.info, &target, 1);
     if (!had_run_out && d.source.ran_out) return false;
-    if (is_four_component(d.info))
+    if (d.cmyk_converter)
+        convert_cmyk_row(d.cmyk_converter, d.cmyk_row.data(), row, int(d.info.output_width));
+    else if (is_four_component(d.info))
         cmyk_to_rgb(d.cmyk_row.data(), row, int(d.info.output_width), d.info.saw_Adobe_marker);
     return true;
 }
@@ -110,8 +116,33 @@ std::vector<JpegSampling> upright_sampling(const JpegDecoding& d) {
     return components;
 }
 
+// The ICC profile in the APP2 segments, joined in their order; else Adobe RGB
+// when the Exif block says so (cameras in that mode write no profile). A
+// four-component picture's profile converts its rows as they are decoded.
+void read_colour(JpegDecoding& d) {
+    JOCTET* icc = nullptr;
+    unsigned int icc_bytes = 0;
+    std::vector<uint8_t> profile;
+    if (jpeg_read_icc_profile(&d.info, &icc, &icc_bytes) && icc) {
+        if (icc_bytes <= MAX_PROFILE_BYTES) profile.assign(icc, icc + icc_bytes);
+        free(icc);
+    }
+    if (is_four_component(d.info)) {
+        d.cmyk_converter = make_cmyk_converter(profile, d.info.saw_Adobe_marker);
+        return;
+    }
+    if (!profile.empty()) {
+        d.colour = colour_from_profile(profile);
+        return;
+    }
+    for (jpeg_saved_marker_ptr marker = d.info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && exif_says_adobe_rgb({marker->data, marker->data_length}))
+            d.colour = adobe_rgb_colour();
+}
+
 bool read_header(JpegDecoding& d) {
     jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return false;
     // With a target the rows are averaged as they come; only libjpeg's own
     // coefficient memory grows with the area, and MAX_DECODER_MEMORY bounds that.
@@ -119,6 +150,7 @@ bool read_header(JpegDecoding& d) {
     if (!picture_size_acceptable(d.info.image_width, d.info.image_height, max_pixels)) return false;
     if (d.info.jpeg_color_space == JCS_UNKNOWN) return false;
     d.orientation = orientation_of(d.info);
+    read_colour(d);
     Request& r = d.request;
     if (r.scale_denominator == 0)
         r.scale_denominator = jpeg_scale_for(upright_width(d), upright_height(d), r.target_width, r.target_height,
@@ -179,6 +211,8 @@ struct Attempt {
     bool wants_dc_only = false;
     int scale_denominator = 1;
     int orientation = 1;
+    PictureColour colour;
+    bool grey = false;
     int full_width = 0;          // as stored, before scaling and turning
     int full_height = 0;
     size_t failed_at = 0;        // where in the stream an error stopped the decoder
@@ -196,6 +230,8 @@ Attempt attempt_decoding(const ByteSource& bytes, std::vector<ByteRange> ranges,
     attempt.wants_dc_only = d.wants_dc_only;
     attempt.scale_denominator = d.request.scale_denominator;
     attempt.orientation = d.orientation;
+    attempt.colour = std::move(d.colour);
+    attempt.grey = d.info.jpeg_color_space == JCS_GRAYSCALE;
     attempt.full_width = int(d.info.image_width);
     attempt.full_height = int(d.info.image_height);
     attempt.failed_at = jpeg_source_position(d.source);
@@ -257,6 +293,7 @@ JpegPicture upright_picture(Attempt& attempt, const Request& request) {
     const bool resized = picture.image.width != request.target_width || picture.image.height != request.target_height;
     if (request.target_width > 0 && resized)
         picture.image = resample_picture(picture.image, request.target_width, request.target_height);
+    convert_to_srgb(picture.image, attempt.colour, attempt.grey);
     picture.width = turned ? attempt.full_height : attempt.full_width;
     picture.height = turned ? attempt.full_width : attempt.full_height;
     return picture;

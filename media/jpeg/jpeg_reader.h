@@ -1,6 +1,7 @@
 // The JPEG reader: baseline and progressive JPEG to 24-bit RGB, greyscale as
 // three equal channels, CMYK and YCCK converted to colour, turned upright by the
-// Exif orientation tag. It can decode at a reduced scale.
+// Exif orientation tag, its colours converted to sRGB from its ICC profile or
+// Exif's Adobe RGB (picture_colour.h). It can decode at a reduced scale.
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,12 @@
 #include "media/png/png_reader.h"
 
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 #include <png.h>
 
+#include "media/colour/picture_colour.h"
 #include "media/files/file_access.h"
 #include "media/files/picture_limits.h"
 #include "media/resampling/scaling.h"
@@ -25,6 +27,10 @@ struct PngDecoding {
     bool finished = false;
     int width = 0;
     int height = 0;
+    PictureColour colour;
+    bool grey = false;
+    bool has_cicp = false;               // a cICP chunk was met
+    PictureColour cicp;
     std::optional<Image> image;          // the whole picture, when it is kept
     std::optional<Resampler> resampler;  // otherwise
     std::vector<uint8_t> file_piece;
@@ -67,6 +73,41 @@ bool resamples_as_it_reads(const PngDecoding& d, bool interlaced) {
     return d.target_width > 0 && !interlaced && (d.width != d.target_width || d.height != d.target_height);
 }
 
+// Unknown chunks come here: a cICP chunk is read, any other ancillary chunk
+// dropped (libpng would otherwise keep them all), a critical one refused.
+int on_unknown_chunk(png_structp png, png_unknown_chunkp chunk) {
+    auto& d = *static_cast<PngDecoding*>(png_get_user_chunk_ptr(png));
+    const bool critical = !(chunk->name[0] & 0x20);
+    if (critical) return 0;
+    if (std::memcmp(chunk->name, "cICP", 4) == 0 && chunk->size == 4 && !d.has_cicp) {
+        d.has_cicp = true;
+        d.cicp = colour_from_code_points(chunk->data[0], chunk->data[1]);
+    }
+    return 1;
+}
+
+// The colour chunks in their order of precedence: iCCP, sRGB, cICP, cHRM with
+// gAMA, gAMA alone (with sRGB's primaries).
+PictureColour colour_of(png_structp png, png_infop info, const PngDecoding& d) {
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profile_bytes = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_bytes) && profile)
+        return colour_from_profile({profile, profile_bytes});
+    if (png_get_valid(png, info, PNG_INFO_sRGB)) return PictureColour{};
+    if (d.has_cicp) return d.cicp;
+    double gamma = 0;
+    if (!png_get_gAMA(png, info, &gamma) || !(gamma > 0.01 && gamma < 100)) return PictureColour{};
+    PictureColour colour;
+    colour.kind = ColourKind::PRIMARIES;
+    colour.transfer = {TransferKind::GAMMA, 1 / gamma};
+    Chromaticities& c = colour.primaries;
+    if (png_get_valid(png, info, PNG_INFO_cHRM))
+        png_get_cHRM(png, info, &c.white_x, &c.white_y, &c.red_x, &c.red_y, &c.green_x, &c.green_y, &c.blue_x, &c.blue_y);
+    return colour;
+}
+
 void on_header(png_structp png, png_infop info) {
     auto& d = *static_cast<PngDecoding*>(png_get_progressive_ptr(png));
     d.width = int(png_get_image_width(png, info));
@@ -75,6 +116,8 @@ void on_header(png_structp png, png_infop info) {
     const bool streamed = resamples_as_it_reads(d, interlaced);
     if (!picture_size_acceptable(d.width, d.height, streamed ? MAX_STREAMED_PIXELS : MAX_PICTURE_PIXELS))
         png_error(png, "picture too large");
+    d.colour = colour_of(png, info, d);
+    d.grey = !(png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR);
     const int depth = request_rgb(png, info);
     relax_checksums_behind_header(png, d);
     png_set_interlace_handling(png);
@@ -113,6 +156,7 @@ bool decode(png_structp png, png_infop info, PngDecoding& d, const PngInput& inp
     if (setjmp(png_jmpbuf(png))) return d.accepted;
     png_set_user_limits(png, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE);
     png_set_progressive_read_fn(png, &d, on_header, on_row, on_end);
+    png_set_read_user_chunk_fn(png, &d, on_unknown_chunk);
     png_process_data(png, info, const_cast<png_bytep>(input.bytes.data()), input.bytes.size());
     if (input.fd >= 0) feed_file(png, info, d, input.fd);
     return d.accepted;
@@ -128,7 +172,9 @@ std::optional<PngLoad> run_reader(const PngInput& input, PngDecoding& d) {
     const bool made = info && decode(png, info, d, input);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!made) return std::nullopt;
-    return PngLoad{d.resampler ? finish_resampling(*d.resampler) : std::move(*d.image), d.width, d.height};
+    PngLoad load{d.resampler ? finish_resampling(*d.resampler) : std::move(*d.image), d.width, d.height};
+    convert_to_srgb(load.image, d.colour, d.grey);
+    return load;
 }
 
 }  // namespace

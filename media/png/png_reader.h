@@ -1,7 +1,8 @@
 // The PNG reader: PNG to 8 bits per channel. Palette and grey are expanded to
 // colour and 16-bit channels reduced. The picture is 32-bit RGBA when it has an
 // alpha channel, or a transparency chunk on a palette or on grey of fewer than
-// 8 bits; otherwise 24-bit RGB (other transparency chunks are ignored).
+// 8 bits; otherwise 24-bit RGB (other transparency chunks are ignored). Colours
+// are converted to sRGB as iCCP, sRGB, cICP, cHRM and gAMA say (picture_colour.h).
 #pragma once
 
 #include <cstdint>

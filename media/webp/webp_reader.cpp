@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/colour/picture_colour.h"
 #include "media/files/picture_limits.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct FirstFrame {
     int height = 0;
     bool alpha = false;
     std::span<const uint8_t> bitstream;
+    PictureColour colour;  // from the ICCP chunk
 };
 
 std::optional<FirstFrame> find_first_frame(std::span<const uint8_t> bytes) {
@@ -40,8 +42,14 @@ std::optional<FirstFrame> find_first_frame(std::span<const uint8_t> bytes) {
                            frame.width,
                            frame.height,
                            frame.has_alpha != 0,
-                           {frame.fragment.bytes, frame.fragment.size}};
+                           {frame.fragment.bytes, frame.fragment.size},
+                           {}};
         WebPDemuxReleaseIterator(&frame);
+        WebPChunkIterator icc{};
+        if (WebPDemuxGetChunk(demux, "ICCP", 1, &icc)) {
+            found->colour = colour_from_profile({icc.chunk.bytes, icc.chunk.size});
+            WebPDemuxReleaseChunkIterator(&icc);
+        }
     }
     WebPDemuxDelete(demux);
     return found;
@@ -111,23 +119,29 @@ bool reduces(const FirstFrame& f, int target_width, int target_height) {
            f.height > NEAR_TARGET * target_height;
 }
 
+std::optional<WebpPicture> decode(const FirstFrame& f, int target_width, int target_height) {
+    const bool reduced = reduces(f, target_width, target_height);
+    if (!picture_size_acceptable(f.canvas_width, f.canvas_height,
+                                 reduced ? MAX_STREAMED_PIXELS : MAX_PICTURE_PIXELS))
+        return std::nullopt;
+    if (!covers_canvas(f)) {
+        auto canvas = frame_on_canvas(f);
+        if (!canvas) return std::nullopt;
+        return WebpPicture{std::move(*canvas), f.canvas_width, f.canvas_height};
+    }
+    auto image = reduced ? make_blank_image(NEAR_TARGET * target_width, NEAR_TARGET * target_height, 24)
+                         : make_blank_image(f.width, f.height, f.alpha ? 32 : 24);
+    if (!image || !decode_into(*image, f.bitstream, f.width, f.height)) return std::nullopt;
+    return WebpPicture{std::move(*image), f.width, f.height};
+}
+
 std::optional<WebpPicture> read(std::span<const uint8_t> bytes, int target_width, int target_height) {
     if (!has_webp_start(bytes)) return std::nullopt;
     const auto frame = find_first_frame(bytes);
     if (!frame) return std::nullopt;
-    const bool reduced = reduces(*frame, target_width, target_height);
-    if (!picture_size_acceptable(frame->canvas_width, frame->canvas_height,
-                                 reduced ? MAX_STREAMED_PIXELS : MAX_PICTURE_PIXELS))
-        return std::nullopt;
-    if (!covers_canvas(*frame)) {
-        auto canvas = frame_on_canvas(*frame);
-        if (!canvas) return std::nullopt;
-        return WebpPicture{std::move(*canvas), frame->canvas_width, frame->canvas_height};
-    }
-    auto image = reduced ? make_blank_image(NEAR_TARGET * target_width, NEAR_TARGET * target_height, 24)
-                         : make_blank_image(frame->width, frame->height, frame->alpha ? 32 : 24);
-    if (!image || !decode_into(*image, frame->bitstream, frame->width, frame->height)) return std::nullopt;
-    return WebpPicture{std::move(*image), frame->width, frame->height};
+    auto picture = decode(*frame, target_width, target_height);
+    if (picture) convert_to_srgb(picture->image, frame->colour);
+    return picture;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The WebP reader: lossy, lossless and with alpha; an animation gives its first
 // frame as it is shown. A picture with alpha is 32-bit RGBA, any other 24-bit
 // RGB. Truncated or damaged data gives the rows decoded before it; the rest stay black.
+// Colours are converted to sRGB from the ICCP chunk's profile (picture_colour.h).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The orientation tag read from an Exif block in either byte order, wherever it
-// stands in the first directory; anything unreadable counts as upright.
+// stands in the first directory; anything unreadable counts as upright. Adobe
+// RGB as cameras mark it, through the Exif and interoperability directories.
 #include "media/jpeg/exif_orientation.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,56 @@ TEST(ExifOrientation, TagFoundAfterOthersAndUnreadableBlocksAreUpright) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(exif_orientation(c.block), c.orientation);
     }
+}
+
+// "Exif\0\0" and three directories: the first pointing to the Exif directory,
+// which holds ColorSpace and points to the interoperability directory, which
+// holds the index (four characters stored in the entry).
+std::vector<uint8_t> exif_colour_block(bool little_endian, uint16_t colour_space, const char* index) {
+    std::vector<uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+    const auto put16 = [&](uint16_t v) {
+        block.push_back(uint8_t(little_endian ? v : v >> 8));
+        block.push_back(uint8_t(little_endian ? v >> 8 : v));
+    };
+    const auto put32 = [&](uint32_t v) {
+        put16(uint16_t(little_endian ? v : v >> 16));
+        put16(uint16_t(little_endian ? v >> 16 : v));
+    };
+    const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count) {
+        put16(tag);
+        put16(type);
+        put32(count);
+    };
+    block.push_back(little_endian ? 'I' : 'M');
+    block.push_back(little_endian ? 'I' : 'M');
+    put16(42);
+    put32(8);
+    put16(1);                           // the first directory, at 8
+    entry(0x8769, LONG, 1), put32(26);  // the Exif directory
+    put32(0);
+    put16(2);                           // the Exif directory, at 26
+    entry(0xA001, SHORT, 1), put16(colour_space), put16(0);
+    entry(0xA005, LONG, 1), put32(56);  // the interoperability directory
+    put32(0);
+    put16(1);                           // the interoperability directory, at 56
+    entry(0x0001, 2, 4);
+    block.insert(block.end(), index, index + 4);
+    put32(0);
+    return block;
+}
+
+TEST(ExifColourSpace, AdobeRgbOnlyWhenUncalibratedWithTheAdobeIndex) {
+    for (bool little_endian : {true, false}) {
+        SCOPED_TRACE(little_endian ? "little-endian" : "big-endian");
+        EXPECT_TRUE(exif_says_adobe_rgb(exif_colour_block(little_endian, 0xFFFF, "R03")));
+        EXPECT_FALSE(exif_says_adobe_rgb(exif_colour_block(little_endian, 0xFFFF, "R98")));  // uncalibrated, not Adobe
+        EXPECT_FALSE(exif_says_adobe_rgb(exif_colour_block(little_endian, 1, "R03")));       // sRGB
+    }
+    const std::vector<uint8_t> adobe = exif_colour_block(true, 0xFFFF, "R03");
+    const size_t index_end = adobe.size() - 4 - 1;  // before the next-directory link and the index's zero
+    for (size_t length = 0; length < index_end; ++length)
+        EXPECT_FALSE(exif_says_adobe_rgb({adobe.data(), length})) << "cut to " << length;
+    EXPECT_FALSE(exif_says_adobe_rgb(exif_block(true, {{ORIENTATION, SHORT, 6}})));
 }
 
 }  // namespace

@@ -111,6 +111,15 @@ build_libheif() {
         -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
 }
 
+# Little CMS alone: its tools (which would want libjpeg and libtiff) are not built.
+build_lcms2() {
+    ./configure --host=$triple --prefix="$prefix" --enable-static --disable-shared \
+        --without-jpeg --without-tiff --without-zlib >"$work/configure.log" 2>&1
+    make -C src -j "$jobs" install >"$work/build.log" 2>&1
+    make -C include install >"$work/install.log" 2>&1
+    make install-pkgconfigDATA >>"$work/install.log" 2>&1
+}
+
 # The game uses SDL's audio and its bitmap reader only: no rendering, game
 # controllers or sensors (about 40 % of SDL's build). The video part stays: on
 # Windows SDL's core refers to it.
