@@ -80,12 +80,6 @@ Owned<heif_color_profile_nclx> profile_of(heif_error error, heif_color_profile_n
     return owned;
 }
 
-Owned<heif_color_profile_nclx> file_profile(const heif_image_handle* handle) {
-    heif_color_profile_nclx* profile = nullptr;
-    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &profile);
-    return profile_of(error, profile);
-}
-
 // The primary picture's colour box says identity (GBR).
 bool identity_matrix(const heif_image_handle* handle) {
     const auto profile = file_profile(handle);
@@ -141,6 +135,12 @@ std::vector<size_t> limited_identity_flags(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace
+
+Owned<heif_color_profile_nclx> file_profile(const heif_image_handle* handle) {
+    heif_color_profile_nclx* profile = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &profile);
+    return profile_of(error, profile);
+}
 
 bool has_limited_identity_box(std::span<const uint8_t> bytes) { return !limited_identity_flags(bytes).empty(); }
 

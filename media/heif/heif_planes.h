@@ -20,6 +20,9 @@
 bool has_limited_identity_box(std::span<const uint8_t> bytes);
 void hand_identity_planes_over(std::vector<uint8_t>& bytes);
 
+// The file's nclx colour box of the picture, if it has one libheif reads.
+Owned<heif_color_profile_nclx> file_profile(const heif_image_handle* handle);
+
 struct HeifPlanes {
     Owned<const heif_image> image;  // holds the planes
     PlanarPicture picture;

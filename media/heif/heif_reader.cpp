@@ -118,11 +118,9 @@ PictureColour colour_of(const heif_image_handle* handle) {
         if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
         return colour_from_profile(profile);
     }
-    heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return {};
-    PictureColour colour = colour_from_code_points(nclx->color_primaries, nclx->transfer_characteristics);
-    heif_nclx_color_profile_free(nclx);
-    return colour;
+    const auto nclx = file_profile(handle);
+    if (!nclx) return {};
+    return colour_from_code_points(nclx->color_primaries, nclx->transfer_characteristics);
 }
 
 std::optional<Image> in_srgb(std::optional<Image> image, const heif_image_handle* handle, bool grey) {
